@@ -1,0 +1,12 @@
+// The whole run of the program on a console: start-up, opening screens, evaluations with their
+// summaries and closing screens, until the closing screen's key ends the process.
+#pragma once
+
+#include "console/console.h"
+
+namespace mireltha {
+
+// Returns the exit status. Exceptions of the keyboard (a script that runs out) pass through.
+int RunProgram(Console& console);
+
+}  // namespace mireltha

@@ -1,0 +1,41 @@
+// The text console: the screen model, the keyboard with its key poll and edited line input,
+// the bell, the command tail and the end of the process.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/key.h"
+#include "console/key_device.h"
+#include "console/screen_model.h"
+
+namespace mireltha {
+
+class Console : public ScreenModel {
+ public:
+  // arguments: the program's arguments joined by single blanks.
+  Console(KeyDevice& device, std::string_view arguments);
+
+  // Never waits: empty when no key is waiting. Break is no key.
+  KeyText PollKey();
+  // Blocks until a key arrives, without spending CPU. Break is no key.
+  KeyText WaitKey();
+  // Prints the prompt, reads an edited line and ends it; returns the reply after the reply
+  // rules (leading blanks, quotes, commas). Break ends the process.
+  std::string ReadLine(std::string_view prompt);
+  void Beep() { device_.Bell(); }
+  // The tail without leading blanks, with a to z upper-cased.
+  const std::string& CommandTail() const { return commandTail_; }
+  [[noreturn]] void EndProcess(int status = exit_status::kNormal);
+
+  KeyDevice& Device() { return device_; }
+
+ private:
+  KeyDevice& device_;
+  std::string commandTail_;
+};
+
+// Letters a to z become A to Z; nothing else changes.
+std::string UpperCaseLetters(std::string_view text);
+
+}  // namespace mireltha

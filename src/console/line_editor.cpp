@@ -1,0 +1,179 @@
+#include "console/line_editor.h"
+
+#include <algorithm>
+
+namespace mireltha {
+
+namespace {
+constexpr int kTabWidth = 8;
+
+bool IsWordCharacter(unsigned char c) { return c != ' '; }
+}  // namespace
+
+LineEditor::LineEditor(ScreenModel& screen)
+    : screen_(screen),
+      start_(static_cast<long>(screen.CursorRow() - 1) * kScreenColumns +
+             (screen.CursorColumn() - 1)) {
+  ScrollIntoView(0);
+  screen_.MoveCursor(RowOf(0), ColumnOf(0));
+}
+
+int LineEditor::RowOf(std::size_t index) const {
+  return static_cast<int>((start_ + static_cast<long>(index)) / kScreenColumns) + 1;
+}
+
+int LineEditor::ColumnOf(std::size_t index) const {
+  return static_cast<int>((start_ + static_cast<long>(index)) % kScreenColumns) + 1;
+}
+
+void LineEditor::ScrollIntoView(std::size_t index) {
+  while (RowOf(index) > screen_.ViewportBottom() && RowOf(0) > screen_.ViewportTop() - 1) {
+    screen_.ScrollViewport();
+    start_ -= kScreenColumns;
+  }
+}
+
+void LineEditor::Redraw(std::size_t previousLength) {
+  if (!line_.empty()) ScrollIntoView(line_.size() - 1);
+  ScrollIntoView(cursor_);
+  const Cell blank = screen_.BlankCell();
+  const std::size_t span = std::max(previousLength, line_.size());
+  for (std::size_t i = 0; i < span; ++i) {
+    const int row = RowOf(i);
+    if (row < screen_.ViewportTop() || row > screen_.ViewportBottom()) continue;
+    Cell cell = blank;
+    if (i < line_.size()) cell.glyph = static_cast<unsigned char>(line_[i]);
+    screen_.SetCell(row, ColumnOf(i), cell);
+  }
+  screen_.MoveCursor(RowOf(cursor_), ColumnOf(cursor_));
+}
+
+LineEditor::Outcome LineEditor::Feed(const KeyEvent& key) {
+  if (key.IsBreak()) return Outcome::kBreak;
+  if (IsScanKey(key.text)) return FeedScanCode(ScanCode(key.text));
+  if (key.text.size() != 1) return Outcome::kBeep;
+  return FeedCharacter(static_cast<unsigned char>(key.text[0]));
+}
+
+bool LineEditor::PutCharacter(unsigned char c) {
+  if (!insertMode_ && cursor_ < line_.size()) {
+    line_[cursor_++] = static_cast<char>(c);
+    return true;
+  }
+  if (line_.size() >= kMaxLength) return false;
+  line_.insert(line_.begin() + static_cast<long>(cursor_), static_cast<char>(c));
+  ++cursor_;
+  return true;
+}
+
+void LineEditor::Erase(std::size_t from, std::size_t to) {
+  line_.erase(from, to - from);
+  cursor_ = from;
+}
+
+LineEditor::Outcome LineEditor::FeedCharacter(unsigned char c) {
+  const std::size_t previousLength = line_.size();
+  Outcome outcome = Outcome::kEditing;
+  switch (c) {
+    case ascii::kEnter:
+      return Outcome::kEntered;
+    case ascii::kCtrlC:
+      return Outcome::kBreak;
+    case ascii::kBackspace:
+      if (cursor_ > 0) Erase(cursor_ - 1, cursor_);
+      break;
+    case ascii::kEscape:
+      Erase(0, line_.size());
+      break;
+    case ascii::kTab: {
+      const int blanks = kTabWidth - (ColumnOf(cursor_) - 1) % kTabWidth;
+      for (int i = 0; i < blanks; ++i) {
+        if (!PutCharacter(' ')) {
+          outcome = Outcome::kBeep;
+          break;
+        }
+      }
+      break;
+    }
+    default:
+      if (c < ' ') return Outcome::kBeep;
+      if (!PutCharacter(c)) return Outcome::kBeep;
+  }
+  Redraw(previousLength);
+  return outcome;
+}
+
+LineEditor::Outcome LineEditor::FeedScanCode(unsigned char code) {
+  const std::size_t previousLength = line_.size();
+  switch (code) {
+    case scan::kLeft:
+      if (cursor_ > 0) --cursor_;
+      break;
+    case scan::kRight:
+      if (cursor_ < line_.size()) ++cursor_;
+      break;
+    case scan::kHome:
+      cursor_ = 0;
+      break;
+    case scan::kEnd:
+      cursor_ = line_.size();
+      break;
+    case scan::kInsert:
+      insertMode_ = !insertMode_;
+      break;
+    case scan::kDelete:
+      if (cursor_ < line_.size()) Erase(cursor_, cursor_ + 1);
+      break;
+    case scan::kCtrlEnd:
+      Erase(cursor_, line_.size());
+      break;
+    case scan::kCtrlRight: {
+      const auto word = [this](std::size_t i) {
+        return IsWordCharacter(static_cast<unsigned char>(line_[i]));
+      };
+      while (cursor_ < line_.size() && word(cursor_)) ++cursor_;
+      while (cursor_ < line_.size() && !word(cursor_)) ++cursor_;
+      break;
+    }
+    case scan::kCtrlLeft: {
+      const auto word = [this](std::size_t i) {
+        return IsWordCharacter(static_cast<unsigned char>(line_[i]));
+      };
+      while (cursor_ > 0 && !word(cursor_ - 1)) --cursor_;
+      while (cursor_ > 0 && word(cursor_ - 1)) --cursor_;
+      break;
+    }
+    default:
+      if ((code >= scan::kF1 && code <= scan::kF10) || code == scan::kF11 || code == scan::kF12) {
+        return Outcome::kEditing;
+      }
+      return Outcome::kBeep;
+  }
+  Redraw(previousLength);
+  return Outcome::kEditing;
+}
+
+void LineEditor::Finish() {
+  const std::size_t last = line_.empty() ? 0 : line_.size() - 1;
+  screen_.MoveCursor(RowOf(last), ColumnOf(last));
+  screen_.LineEnd();
+}
+
+Reply ApplyReplyRules(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(' ');
+  if (first == std::string_view::npos) return Reply{false, {}};
+  line.remove_prefix(first);
+  if (line.front() == '"') {
+    line.remove_prefix(1);
+    const std::size_t close = line.find('"');
+    if (close == std::string_view::npos) return Reply{false, std::string(line)};
+    const std::string_view after = line.substr(close + 1);
+    if (after.find_first_not_of(' ') != std::string_view::npos) return Reply{true, {}};
+    return Reply{false, std::string(line.substr(0, close))};
+  }
+  if (line.find(',') != std::string_view::npos) return Reply{true, {}};
+  const std::size_t last = line.find_last_not_of(' ');
+  return Reply{false, std::string(line.substr(0, last + 1))};
+}
+
+}  // namespace mireltha

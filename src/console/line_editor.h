@@ -1,0 +1,58 @@
+// Edits one reply line in place on the screen: overtype by default, Ins toggles insert; the
+// echo wraps onto the next rows like any print and scrolls the viewport when it must.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "console/key.h"
+#include "console/screen_model.h"
+
+namespace mireltha {
+
+class LineEditor {
+ public:
+  static constexpr std::size_t kMaxLength = 255;
+  enum class Outcome { kEditing, kBeep, kEntered, kBreak };
+
+  // Starts editing at the screen's cursor.
+  explicit LineEditor(ScreenModel& screen);
+
+  Outcome Feed(const KeyEvent& key);
+  // Leaves the cursor after the last character of the line and ends the line.
+  void Finish();
+
+  const std::string& Line() const { return line_; }
+  std::size_t Cursor() const { return cursor_; }
+  bool InsertMode() const { return insertMode_; }
+
+ private:
+  Outcome FeedCharacter(unsigned char c);
+  Outcome FeedScanCode(unsigned char code);
+  bool PutCharacter(unsigned char c);
+  void Erase(std::size_t from, std::size_t to);
+  // Redraws the line over the cells it and its previous, longer form took.
+  void Redraw(std::size_t previousLength);
+  void ScrollIntoView(std::size_t index);
+  int RowOf(std::size_t index) const;
+  int ColumnOf(std::size_t index) const;
+
+  ScreenModel& screen_;
+  long start_;  // the line's first cell, counted from the screen's first cell
+  std::string line_;
+  std::size_t cursor_ = 0;
+  bool insertMode_ = false;
+};
+
+// What a typed line means as a reply.
+struct Reply {
+  bool redo = false;  // the line must be typed again ("Redo from start")
+  std::string text;
+};
+
+// Leading blanks are dropped; a reply opening with a double quote runs to the next one and only
+// blanks may follow it; otherwise a comma asks for the line again and trailing blanks are
+// dropped.
+Reply ApplyReplyRules(std::string_view line);
+
+}  // namespace mireltha

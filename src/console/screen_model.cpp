@@ -1,0 +1,113 @@
+#include "console/screen_model.h"
+
+#include <algorithm>
+#include <string>
+
+namespace mireltha {
+
+ScreenModel::ScreenModel() { cells_.fill(BlankCell()); }
+
+Cell ScreenModel::BlankCell() const {
+  return Cell{' ', static_cast<unsigned char>(foreground_),
+              static_cast<unsigned char>(background_)};
+}
+
+void ScreenModel::SetViewport(int top, int bottom) {
+  top = std::clamp(top, 1, kScreenRows);
+  bottom = std::clamp(bottom, top, kScreenRows);
+  viewportTop_ = top;
+  viewportBottom_ = bottom;
+  cursorRow_ = top;
+  cursorColumn_ = 1;
+}
+
+void ScreenModel::BlankRows(int first, int last) {
+  const Cell blank = BlankCell();
+  for (int row = first; row <= last; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) cells_[Index(row, column)] = blank;
+  }
+}
+
+void ScreenModel::ClearText() {
+  BlankRows(viewportTop_, viewportBottom_);
+  if (viewportBottom_ < kScreenRows) BlankRows(kScreenRows, kScreenRows);
+  cursorRow_ = viewportTop_;
+  cursorColumn_ = 1;
+}
+
+void ScreenModel::ClearViewport() {
+  BlankRows(viewportTop_, viewportBottom_);
+  cursorRow_ = viewportTop_;
+  cursorColumn_ = 1;
+}
+
+void ScreenModel::MoveCursor(int row, int column) {
+  cursorRow_ = std::clamp(row, viewportTop_, viewportBottom_);
+  cursorColumn_ = std::clamp(column, 1, kScreenColumns);
+}
+
+void ScreenModel::SetColours(int foreground, int background, int border) {
+  foreground_ = std::clamp(foreground, 0, 31);
+  background_ = std::clamp(background, 0, 7);
+  border_ = std::clamp(border, 0, 15);
+}
+
+void ScreenModel::ScrollViewport() {
+  const auto rowStart = [this](int row) { return cells_.begin() + Index(row, 1); };
+  std::copy(rowStart(viewportTop_ + 1), rowStart(viewportBottom_ + 1), rowStart(viewportTop_));
+  BlankRows(viewportBottom_, viewportBottom_);
+}
+
+void ScreenModel::LineEnd() {
+  if (cursorRow_ == viewportBottom_) {
+    ScrollViewport();
+  } else if (cursorRow_ < kScreenRows) {
+    ++cursorRow_;
+  }
+  cursorColumn_ = 1;
+}
+
+void ScreenModel::PutGlyph(unsigned char glyph) {
+  if (cursorColumn_ > kScreenColumns) LineEnd();
+  cells_[Index(cursorRow_, cursorColumn_)] =
+      Cell{glyph, static_cast<unsigned char>(foreground_), static_cast<unsigned char>(background_)};
+  ++cursorColumn_;
+}
+
+void ScreenModel::PrintText(std::string_view text, bool endLine) {
+  const int rest = kScreenColumns - cursorColumn_ + 1;
+  if (cursorColumn_ != 1 && static_cast<int>(text.size()) > rest) LineEnd();
+  for (char c : text) PutGlyph(static_cast<unsigned char>(c));
+  if (endLine) LineEnd();
+}
+
+void ScreenModel::TabTo(int column) {
+  column = std::clamp(column, 1, kScreenColumns);
+  if (cursorColumn_ > column) {
+    LineEnd();
+    PrintBlanks(column - 1);
+    return;
+  }
+  while (cursorColumn_ < column) PutGlyph(' ');
+}
+
+void ScreenModel::PrintBlanks(int count) {
+  for (int i = 0; i < count; ++i) PutGlyph(' ');
+}
+
+void ScreenModel::PrintInteger(int value, bool endLine) {
+  const long long magnitude = value < 0 ? -static_cast<long long>(value) : value;
+  PrintText((value < 0 ? "-" : " ") + std::to_string(magnitude) + " ", endLine);
+}
+
+std::string ScreenModel::RowText(int row) const { return TextAt(row, 1, kScreenColumns); }
+
+std::string ScreenModel::TextAt(int row, int first, int last) const {
+  std::string text;
+  for (int column = first; column <= last; ++column) {
+    text += static_cast<char>(cells_[Index(row, column)].glyph);
+  }
+  return text;
+}
+
+}  // namespace mireltha

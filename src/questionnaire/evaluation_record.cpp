@@ -1,0 +1,7 @@
+#include "questionnaire/evaluation_record.h"
+
+namespace mireltha {
+
+void ResetEvaluation(EvaluationRecord& record) { record = EvaluationRecord{}; }
+
+}  // namespace mireltha

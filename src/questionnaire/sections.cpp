@@ -1,0 +1,54 @@
+#include "questionnaire/sections.h"
+
+#include <array>
+
+namespace mireltha {
+
+std::span<const Section* const> AllSections() {
+  static const std::array<const Section*, 8> sections = {
+      &AxisISection(),  &AxisIISection(), &AxisIIISection(), &AxisIVSection(),
+      &AxisVASection(), &AxisVBSection(), &AxisVCSection(),  &AxisVISection(),
+  };
+  return sections;
+}
+
+QuestionRef FindQuestion(int number) {
+  for (const Section* section : AllSections()) {
+    for (const Question& question : section->questions) {
+      if (question.number == number) return QuestionRef{section, &question};
+    }
+  }
+  return {};
+}
+
+Step TestAfterQuestion12(EvaluationRecord& record) {
+  if (record.axisScore[1] == 1) record.axisScore[2] += 1;
+  return Step::Question(14);
+}
+
+Step TestAfterQuestion24(EvaluationRecord& record) {
+  const int sum = record.axisScore[1] + record.axisScore[2] + record.axisScore[3] +
+                  record.axisScore[4];
+  if (sum >= 3) record.axisScore[5] += 1;
+  return Step::Question(47);
+}
+
+Step DechallengeDoseTest(EvaluationRecord& record) {
+  return Step::Question(record.doseRelatedFlag ? 31 : 35);
+}
+
+Step AlternativeCandidateTest(EvaluationRecord& record) {
+  if (record.alternativeCandidateFlag) return Step::Question(46);
+  record.axisScore[5] += 1;
+  return Step::Question(47);
+}
+
+Step DoseTestAfterQuestion47(EvaluationRecord& record) {
+  return record.doseRelatedFlag ? Step::Question(49) : Step::Summary();
+}
+
+Step DoseTestAfterQuestion53(EvaluationRecord& record) {
+  return Step::Question(record.doseRelatedFlag ? 56 : 55);
+}
+
+}  // namespace mireltha

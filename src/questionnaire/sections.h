@@ -1,0 +1,38 @@
+// The eight axis sections in the order a run meets them, and the tests between questions.
+#pragma once
+
+#include <span>
+
+#include "questionnaire/question.h"
+
+namespace mireltha {
+
+const Section& AxisISection();
+const Section& AxisIISection();
+const Section& AxisIIISection();
+const Section& AxisIVSection();
+const Section& AxisVASection();
+const Section& AxisVBSection();
+const Section& AxisVCSection();
+const Section& AxisVISection();
+
+// Every section, in order.
+std::span<const Section* const> AllSections();
+
+// The question with this number and the section it belongs to; nullptr for the numbers that
+// belong to no question.
+struct QuestionRef {
+  const Section* section = nullptr;
+  const Question* question = nullptr;
+};
+QuestionRef FindQuestion(int number);
+
+// Tests on the record that choose the next step without a screen.
+Step TestAfterQuestion12(EvaluationRecord& record);     // axis I at +1 gives axis II +1
+Step TestAfterQuestion24(EvaluationRecord& record);     // axes I to IV summing to 3 give axis V +1
+Step DechallengeDoseTest(EvaluationRecord& record);     // dose-related: question 31, else 35
+Step AlternativeCandidateTest(EvaluationRecord& record);  // question 46, or axis V +1
+Step DoseTestAfterQuestion47(EvaluationRecord& record);   // dose-related: question 49, else summary
+Step DoseTestAfterQuestion53(EvaluationRecord& record);   // dose-related: question 56, else 55
+
+}  // namespace mireltha
