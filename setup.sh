@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and then runs the program or every test.
+#
+#   ./setup.sh run [switches]   build and start the program (switches such as /C or /M are passed on)
+#   ./setup.sh test             build with g++ and clang++ and run every test
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+
+mode=${1:-run}
+[ $# -gt 0 ] && shift
+
+run_packages=(cmake ninja-build g++ pkg-config libncurses-dev)
+test_packages=("${run_packages[@]}" clang libclang-rt-14-dev clang-format libgtest-dev
+  tmux python3 ncurses-base procps)
+
+missing_packages() {
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      printf '%s\n' "$package"
+    fi
+  done
+}
+
+install_missing() {
+  local missing
+  mapfile -t missing < <(missing_packages "$@")
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}" >&2
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >&2
+  else
+    echo "These Debian packages are missing; install them as root with:" >&2
+    echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+}
+
+build() {  # build directory, C++ compiler, extra CMake options...
+  local dir=$1 compiler=$2
+  shift 2
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" "$@" >/dev/null
+  ninja -C "$dir" >&2
+}
+
+case "$mode" in
+  run)
+    install_missing "${run_packages[@]}"
+    build build g++ -DMIRELTHA_TESTS=OFF
+    exec ./build/mireltha "$@"
+    ;;
+  test)
+    install_missing "${test_packages[@]}"
+    jobs=$(nproc)
+    echo "== g++ build: every test" >&2
+    build build g++ -DMIRELTHA_TESTS=ON
+    (cd build && ctest --output-on-failure -j "$jobs")
+    echo "== clang++ build: every test" >&2
+    build build-clang clang++ -DMIRELTHA_TESTS=ON
+    (cd build-clang && ctest --output-on-failure -j "$jobs")
+    ;;
+  *)
+    echo "usage: ./setup.sh run [switches] | ./setup.sh test" >&2
+    exit 64
+    ;;
+esac
