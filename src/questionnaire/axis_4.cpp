@@ -1,10 +1,109 @@
-// Scaffold: the questions of this section are still to be entered.
+// Axis IV: drug levels and evidence of overdose (questions 18 to 23).
 #include "questionnaire/sections.h"
 
 namespace mireltha {
 
 const Section& AxisIVSection() {
-  static const Section section{"IV", "Drug Levels and Evidence of Overdose", {}};
+  static const Section section{
+      "IV",
+      "Drug Levels and Evidence of Overdose",
+      {
+          {
+              18,
+              AnswerSet::kYesNoDontKnow,
+              0,
+              {{"Is the observed CM a pharmacologic (i.e., dose-related) type of"},
+               {"manifestation?"}},
+              12,
+              {{"EXAMPLES:"},
+               {""},
+               {"Aspirin-Tinnitus"},
+               {"Digoxin-Bradycardia"},
+               {"Phenobarbital-Oversedation"}},
+              // The answer is kept for the dechallenge and rechallenge axes; "D" keeps the flag.
+              Outcome{0, 0, FlagChange::kSetDoseRelated, Step::Question(19)},
+              Outcome{0, 0, FlagChange::kClearDoseRelated, Step::Question(24)},
+              Then(Step::Question(24)),
+          },
+          {
+              19,
+              AnswerSet::kYesNo,
+              0,
+              {{"Is the result available for serum, urine, or other body fluid level of the"},
+               {"drug or a metabolite of the drug?"}},
+              0,
+              {},
+              Then(Step::Question(21)),
+              Then(Step::Question(20)),
+              {},
+          },
+          {
+              20,
+              AnswerSet::kYesNo,
+              0,
+              {{"Is there unequivocal evidence that the amount of drug received was an"},
+               {"overdose for this patient?"}},
+              12,
+              {{"EXAMPLES:"},
+               {""},
+               {"A newly emptied prescription bottle"},
+               {"Tablets seen among gastric contents after emesis or lavage"},
+               {"Documentation of an erroneous dose administered on the Medication"},
+               {"Administration Record", 5},
+               {"A blood glucose level of 30 mg/dl in a patient receiving insulin"}},
+              Score(4, +1, Step::Question(24)),
+              Then(Step::Question(24)),
+              {},
+          },
+          {
+              21,
+              AnswerSet::kYesNoDontKnow,
+              0,
+              {{"Taking its timing into consideration, does this level definitely support"},
+               {"the diagnosis of OVERDOSE for this patient?"}},
+              12,
+              {{"The time relationship between the drug level and the clinical manifestation"},
+               {"should be considered whenever the possibility of overdose is evaluated."},
+               {""},
+               {"EXAMPLE: A toxic gentamicin level noted before the onset of renal failure is"},
+               {"likely to be causally related. If the same level is noted two weeks after"},
+               {"renal failure has developed, however, the high level may be a consequence"},
+               {"rather than a cause of the renal failure."}},
+              Score(4, +1, Step::Question(24)),
+              Then(Step::Question(22)),
+              Then(Step::Question(24)),
+          },
+          {
+              22,
+              AnswerSet::kYesNo,
+              0,
+              {{"Is the level strongly against the diagnosis of OVERDOSE for this patient"}},
+              12,
+              {{""},
+               {"EXAMPLE: A patient with nystagmus and lethargy"},
+               {""},
+               {"DEFINITE: A phenytoin level of 35 mcg/ml"},
+               {"STRONGLY AGAINST: A phenytoin level of 5 mcg/ml"},
+               {"EQUIVOCAL: A phenytoin level of 20 mcg/ml"}},
+              Then(Step::Question(23)),
+              Then(Step::Question(24)),
+              {},
+          },
+          {
+              23,
+              AnswerSet::kYesNo,
+              0,
+              {{"Is this CM likely to represent an idiosyncratic overreaction of this"},
+               {"patient to the drug?"}},
+              12,
+              {{"EXAMPLE: A patient with myocarditis who is unduly sensitive to the toxic"},
+               {"effects of digitalis might show premature ventricular contractions despite"},
+               {"drug levels in the therapeutic range."}},
+              Then(Step::Question(24)),
+              Score(4, -1, Step::Question(24)),
+              {},
+          },
+      }};
   return section;
 }
 
