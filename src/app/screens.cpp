@@ -1,0 +1,165 @@
+#include "app/screens.h"
+
+#include <array>
+#include <string>
+
+#include "console/console.h"
+#include "screen/frame.h"
+
+namespace mireltha {
+
+namespace {
+
+// Splash box: double-line frame over columns 1 to 79, rows 5 to 16.
+constexpr unsigned char kDoubleTopLeft = 201;
+constexpr unsigned char kDoubleHorizontal = 205;
+constexpr unsigned char kDoubleTopRight = 187;
+constexpr unsigned char kDoubleVertical = 186;
+constexpr unsigned char kDoubleBottomLeft = 200;
+constexpr unsigned char kDoubleBottomRight = 188;
+constexpr int kSplashTopRow = 5;
+constexpr int kSplashRightColumn = 79;
+
+// Contact box of the closing screen: single-line frame over columns 18 to 60.
+constexpr unsigned char kTopLeft = 218;
+constexpr unsigned char kHorizontal = 196;
+constexpr unsigned char kTopRight = 191;
+constexpr unsigned char kVertical = 179;
+constexpr unsigned char kBottomLeft = 192;
+constexpr unsigned char kBottomRight = 217;
+constexpr int kContactLeftColumn = 18;
+constexpr int kContactRightColumn = 60;
+
+constexpr std::string_view kVersionLine = "Version 1.21";
+constexpr std::string_view kCitation = "Kramer, et al. JAMA 1979; 242:623-32.";
+constexpr std::string_view kRestartPrompt =
+    "PRESS R TO RESTART PROGRAM OR ANY OTHER KEY TO EXIT TO DOS";
+
+// Rows 6 to 15 of the splash box, each centred between the borders.
+constexpr std::array<std::string_view, 10> kSplashLines = {
+    "",
+    "Quellmoor College of Pharmacy",
+    "Department of Clinical Pharmacy",
+    "Quellmoor, Westmarch",
+    "",
+    kProgramTitle,
+    kVersionLine,
+    "",
+    "Written by Dr. Oren Quellwater",
+    "",
+};
+
+constexpr std::string_view kNoticeFirstLine =
+    "This program may be copied and given to others free of charge, provided that";
+constexpr std::string_view kNoticeSecondLine =
+    "it is passed on complete and unchanged, with this notice and the disclaimer.";
+constexpr std::string_view kNoticeCondition =
+    "This program may not be sold or made part of any product offered for sale.";
+
+// Each line opens with a blank so that its text keeps clear of the left border.
+constexpr std::array<std::string_view, 5> kContactLines = {
+    " Dr. Oren Quellwater", " Department of Clinical Pharmacy", " Quellmoor College of Pharmacy",
+    " 14 Lantern Row",      " Quellmoor, Westmarch QM4 7XZ",
+};
+
+std::string Glyph(unsigned char glyph) {
+  return std::string(1, static_cast<char>(glyph));
+}
+
+std::string Edge(unsigned char left, unsigned char fill, int fillCount, unsigned char right) {
+  return Glyph(left) + std::string(static_cast<std::size_t>(fillCount), static_cast<char>(fill)) +
+         Glyph(right);
+}
+
+void PrintAt(Console& console, int column, std::string_view text) {
+  if (column > 1) console.TabTo(column);
+  console.PrintText(text, true);
+}
+
+void PromptForKey(Session& session, int row, std::string_view prompt) {
+  session.console.MoveCursor(row, CentreColumn(prompt));
+  SetTitleColours(session);
+  session.console.PrintText(prompt, true);
+}
+
+}  // namespace
+
+void ShowSplash(Session& session) {
+  Console& console = session.console;
+  // No scheme colour has been set yet: the screen around the box keeps the console's own.
+  console.ClearText();
+  console.MoveCursor(kSplashTopRow, 1);
+  SetBodyColours(session);
+  console.PrintText(Edge(kDoubleTopLeft, kDoubleHorizontal, 77, kDoubleTopRight), true);
+  for (std::string_view line : kSplashLines) {
+    // Advancing by blanks paints the interior in the body colours; column 80 stays as cleared.
+    console.PrintText(Glyph(kDoubleVertical), false);
+    console.TabTo(CentreColumn(line));
+    console.PrintText(line, false);
+    console.TabTo(kSplashRightColumn);
+    console.PrintText(Glyph(kDoubleVertical), true);
+  }
+  console.PrintText(Edge(kDoubleBottomLeft, kDoubleHorizontal, 77, kDoubleBottomRight), true);
+
+  console.SetColours(15, 0, 0);
+  console.MoveCursor(23, 1);
+  console.TabTo(CentreColumn(kPressAnyKey));
+  SetTitleColours(session);
+  console.PrintText(kPressAnyKey, true);
+  WaitForKey(session);
+}
+
+void ShowIntroduction(Session& session) {
+  Console& console = session.console;
+  console.ClearText();
+  DrawTitleBar(session);
+  PrintAt(console, 5, "This program presents an algorithm for evaluating the probability of");
+  PrintAt(console, 1, "");
+  PrintAt(console, 1,
+          "an adverse reaction (also referred to as an \"observed clinical manifestation\"");
+  PrintAt(console, 1, "");
+  PrintAt(console, 1, "or CM) to a drug. The algorithm used in this program and the associated");
+  PrintAt(console, 1, "");
+  PrintAt(console, 1, "explanations were developed by:");
+  PrintAt(console, 1, "");
+  DrawBoxedText(session, kCitation);
+  PrintAt(console, 1, "");
+  PrintAt(console, 5, "Please consult the original article for a complete description and");
+  PrintAt(console, 1, "");
+  PrintAt(console, 1, "explanation of the algorithm.");
+  PromptForKey(session, 23, kPressAnyKey);
+  WaitForKey(session);
+}
+
+bool ShowClosingScreen(Session& session) {
+  Console& console = session.console;
+  DrawTitleBar(session);
+  PrintAt(console, 5, kNoticeFirstLine);
+  PrintAt(console, 1, kNoticeSecondLine);
+  PrintAt(console, 1, "");
+  DrawBoxedText(session, kNoticeCondition);
+  PrintAt(console, 1, "");
+  PrintAt(console, 5, "This program is intended to be used as an AID in managing drug therapy.");
+  PrintAt(console, 1, "In using this program, you relieve the author of this program of any and");
+  PrintAt(console, 1, "all liability which may result from the use of this program.");
+  PrintAt(console, 1, "Remember, it is YOUR RESPONSIBILITY to manage drug therapy appropriately.");
+  PrintAt(console, 5, "If you have any problems using this program, or have suggestions for");
+  PrintAt(console, 1, "improving this program, send them to:");
+
+  // The box keeps its width whatever the lines hold.
+  constexpr int kInnerWidth = kContactRightColumn - kContactLeftColumn - 1;
+  PrintAt(console, kContactLeftColumn, Edge(kTopLeft, kHorizontal, kInnerWidth, kTopRight));
+  for (std::string_view line : kContactLines) {
+    console.TabTo(kContactLeftColumn);
+    console.PrintText(Glyph(kVertical) + std::string(line), false);
+    console.TabTo(kContactRightColumn);
+    console.PrintText(Glyph(kVertical), true);
+  }
+  PrintAt(console, kContactLeftColumn, Edge(kBottomLeft, kHorizontal, kInnerWidth, kBottomRight));
+
+  PromptForKey(session, 24, kRestartPrompt);
+  WaitForKey(session);
+  return UpperCaseLetters(session.replyText) == "R";
+}
+
+}  // namespace mireltha
