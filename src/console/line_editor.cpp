@@ -7,7 +7,9 @@ namespace mireltha {
 namespace {
 constexpr int kTabWidth = 8;
 
-bool IsWordCharacter(unsigned char c) { return c != ' '; }
+bool IsWordCharacter(unsigned char c) {
+  return c != ' ';
+}
 }  // namespace
 
 LineEditor::LineEditor(ScreenModel& screen)
@@ -18,12 +20,17 @@ LineEditor::LineEditor(ScreenModel& screen)
   screen_.MoveCursor(RowOf(0), ColumnOf(0));
 }
 
+// The line's first cells may have scrolled above row 1, so the cell number can be negative:
+// divide rounding down, or those cells would be mapped onto row 1 at columns below 1.
 int LineEditor::RowOf(std::size_t index) const {
-  return static_cast<int>((start_ + static_cast<long>(index)) / kScreenColumns) + 1;
+  const long cell = start_ + static_cast<long>(index);
+  const long row = cell >= 0 ? cell / kScreenColumns : -((-cell - 1) / kScreenColumns) - 1;
+  return static_cast<int>(row) + 1;
 }
 
 int LineEditor::ColumnOf(std::size_t index) const {
-  return static_cast<int>((start_ + static_cast<long>(index)) % kScreenColumns) + 1;
+  const long cell = start_ + static_cast<long>(index);
+  return static_cast<int>(cell - static_cast<long>(RowOf(index) - 1) * kScreenColumns) + 1;
 }
 
 void LineEditor::ScrollIntoView(std::size_t index) {
