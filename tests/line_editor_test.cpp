@@ -70,6 +70,9 @@ TEST_P(ReadLineTest, KeysGiveReply) {
     EXPECT_EQ(shown.CursorColumn(), c.cursorColumn);
   }
   // The line is ended: the cursor is on the next row.
+  if (c.row) {
+    EXPECT_EQ(sc.console.CursorRow(), 2);
+  }
   EXPECT_EQ(sc.console.CursorColumn(), 1);
 }
 
@@ -204,6 +207,103 @@ TEST(ReadLineTest, EchoWrapsOntoTheNextRow) {
   EXPECT_EQ(shown.CursorRow(), 2);
   EXPECT_EQ(shown.CursorColumn(), 3);
   EXPECT_EQ(sc.console.CursorRow(), 3);
+}
+
+// 80 distinct-looking characters: with the prompt "? " they fill row 1 and two cells of row 2.
+std::string Pattern(std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('0' + i % 10 + (i / 10) % 3);
+  return text;
+}
+
+struct WrappedEditCase {
+  const char* name;
+  Keys keys;
+  std::string reply;
+  int cursorRow;  // at the wait for Enter
+  int cursorColumn;
+};
+
+class WrappedLineTest : public ::testing::TestWithParam<WrappedEditCase> {};
+
+TEST_P(WrappedLineTest, EditsAcrossTheRowBoundary) {
+  const WrappedEditCase& c = GetParam();
+  ScriptedConsole sc;
+  Feed(sc.keyboard, c.keys);
+  sc.keyboard.Press(CharKey(ascii::kEnter));
+  EXPECT_EQ(sc.console.ReadLine("? "), c.reply);
+  EXPECT_EQ(sc.keyboard.Bells(), 0);
+
+  // The reply as it stands on rows 1 and 2, blanks where a longer form of it stood.
+  const std::string shown = "? " + c.reply;
+  const std::string expected = shown + std::string(160 - shown.size(), ' ');
+  const ScreenModel& last = sc.screens.back();
+  EXPECT_EQ(last.RowText(1), expected.substr(0, 80));
+  EXPECT_EQ(last.RowText(2), expected.substr(80, 80));
+  EXPECT_EQ(last.CursorRow(), c.cursorRow);
+  EXPECT_EQ(last.CursorColumn(), c.cursorColumn);
+  // Enter ends the line after its last character, wherever the cursor stood.
+  EXPECT_EQ(sc.console.CursorRow(), shown.size() > 80 ? 3 : 2);
+  EXPECT_EQ(sc.console.CursorColumn(), 1);
+}
+
+const std::string kRow = Pattern(80);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrappedLineTest,
+    ::testing::Values(
+        WrappedEditCase{"Typed", {kRow}, kRow, 2, 3},
+        WrappedEditCase{"TypedThenHome", {kRow, kHome}, kRow, 1, 3},
+        WrappedEditCase{"Escape", {kRow, kEscape}, "", 1, 3},
+        WrappedEditCase{"InsertPushesAcross", {kRow, kHome, kInsert, "X"}, "X" + kRow, 1, 4},
+        WrappedEditCase{"DeletePullsBack", {kRow, kHome, kDelete}, kRow.substr(1), 1, 3},
+        WrappedEditCase{"BackspaceAtRowEnd",
+                        {kRow, kLeft, kLeft, kLeft, kBackspace},
+                        kRow.substr(0, 76) + kRow.substr(77),
+                        1,
+                        79},
+        // 78 characters end in column 80: the cursor waits on row 2, Backspace brings it back.
+        WrappedEditCase{
+            "FullRowBackspace", {kRow.substr(0, 78), kBackspace}, kRow.substr(0, 77), 1, 80},
+        WrappedEditCase{"FullRow", {kRow.substr(0, 78)}, kRow.substr(0, 78), 2, 1},
+        WrappedEditCase{"CtrlEndFromRowTwo", {kRow, kLeft, kCtrlEnd}, kRow.substr(0, 79), 2, 2},
+        WrappedEditCase{
+            "TabOverRowEnd", {kRow.substr(0, 77), kTab, "x"}, kRow.substr(0, 77) + " x", 2, 2}),
+    [](const ::testing::TestParamInfo<WrappedEditCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST(ReadLineTest, PromptEndingInColumnEighty) {
+  // The reply starts on the next row; ending the line advances one row from the prompt's row
+  // when nothing was typed, and one row from the reply's row otherwise.
+  const struct {
+    const char* typed;
+    int rowAfter;
+  } cases[] = {{"", 2}, {"y", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ScriptedConsole sc;
+    sc.console.PrintText(std::string(78, '-'), false);
+    sc.keyboard.TypeLine(c.typed);
+    EXPECT_EQ(sc.console.ReadLine("? "), c.typed);
+    EXPECT_EQ(sc.screens.front().CursorRow(), 2);
+    EXPECT_EQ(sc.screens.front().CursorColumn(), 1);
+    EXPECT_EQ(sc.console.CursorRow(), c.rowAfter);
+    EXPECT_EQ(sc.console.CursorColumn(), 1);
+  }
+}
+
+TEST(ReadLineTest, EmptyReplyAfterPromptFillingTheBottomRowScrollsOnce) {
+  ScriptedConsole sc;
+  sc.console.PrintText("top", false);
+  sc.console.MoveCursor(24, 1);
+  sc.console.PrintText(std::string(78, '-'), false);
+  sc.keyboard.TypeLine("");
+  EXPECT_EQ(sc.console.ReadLine("? "), "");
+  EXPECT_EQ(sc.console.RowText(23), std::string(78, '-') + "? ");
+  EXPECT_EQ(Trimmed(sc.console, 24), "");
+  EXPECT_EQ(sc.console.CursorRow(), 24);
+  EXPECT_EQ(Trimmed(sc.console, 22), "");  // row 2, blank, moved up once; "top" went out
 }
 
 TEST(ReadLineTest, EchoScrollsTheViewportAtItsBottom) {
