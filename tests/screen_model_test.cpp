@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <climits>
 #include <string>
 #include <vector>
 
+#include "console/console.h"
+#include "console/key.h"
 #include "test_support.h"
 
 namespace mireltha {
@@ -357,6 +361,39 @@ TEST(ScreenModelTest, WrittenCellsTakeTheColoursInForce) {
   EXPECT_EQ(screen.Border(), 0);
   screen.SetColours(15, 1, 4);
   EXPECT_EQ(screen.Border(), 4);
+}
+
+TEST(ConsoleTest, PollKeyNeverWaitsAndSkipsBreak) {
+  testing::ScriptedConsole sc;
+  EXPECT_EQ(sc.console.PollKey(), "");
+  sc.keyboard.PressBreak();
+  EXPECT_EQ(sc.console.PollKey(), "");
+  EXPECT_EQ(sc.keyboard.KeysLeft(), 0u);
+  sc.keyboard.PressBreak().Type("ab").PressScan(scan::kF1).Press(CharKey(ascii::kCtrlC));
+  EXPECT_EQ(sc.console.PollKey(), "a");
+  EXPECT_EQ(sc.console.PollKey(), "b");
+  EXPECT_EQ(sc.console.PollKey(), ScanKey(scan::kF1));
+  EXPECT_EQ(sc.console.PollKey(), CharKey(ascii::kCtrlC));
+  EXPECT_EQ(sc.console.PollKey(), "");
+  EXPECT_EQ(sc.keyboard.Waits(), 0);
+}
+
+TEST(ConsoleTest, EndProcessLeavesTheScreenAndShowsTheCursor) {
+  testing::ScriptedConsole sc;
+  sc.console.SetViewport(3, 25);
+  sc.console.PrintText("kept", false);
+  const ScreenModel before = sc.console;
+  std::optional<int> status;
+  try {
+    sc.console.EndProcess();
+  } catch (const ProcessEnd& end) {
+    status = end.status;
+  }
+  EXPECT_EQ(status, exit_status::kNormal);
+  EXPECT_TRUE(sc.console.CursorVisible());
+  EXPECT_EQ(sc.console.RowText(3), before.RowText(3));
+  EXPECT_EQ(sc.console.CursorRow(), before.CursorRow());
+  EXPECT_EQ(sc.console.CursorColumn(), before.CursorColumn());
 }
 
 }  // namespace
