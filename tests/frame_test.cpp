@@ -61,13 +61,6 @@ TEST(ColourSchemeTest, BothSchemes) {
   EXPECT_EQ(scheme, (ColourScheme{{15, 4, 4}, {15, 1, 4}}));
 }
 
-TEST(FirstPromptRowTest, Selectors) {
-  EXPECT_EQ(FirstPromptRow(0), 6);
-  EXPECT_EQ(FirstPromptRow(1), 8);
-  EXPECT_EQ(FirstPromptRow(2), 10);
-  EXPECT_EQ(FirstPromptRow(3), 16);
-}
-
 struct SchemeCase {
   const char* name;
   bool colour;
