@@ -1,0 +1,412 @@
+#include "console/terminal/key_decoder.h"
+
+#include <algorithm>
+
+#include "console/terminal/cp437.h"
+
+namespace mireltha {
+
+namespace {
+
+constexpr unsigned char kEsc = 0x1B;
+// Longest escape sequence kept; a longer one is still consumed to its end, then dropped.
+constexpr std::size_t kMaxSequence = 32;
+
+KeyEvent Unmapped() {
+  return KeyEvent::Key(ScanKey(scan::kUnmapped));
+}
+KeyEvent Scan(unsigned char code) {
+  return KeyEvent::Key(ScanKey(code));
+}
+KeyEvent Char(unsigned char c) {
+  return KeyEvent::Key(CharKey(c));
+}
+
+bool IsCsiParameter(unsigned char c) {
+  return c >= 0x20 && c <= 0x3F;
+}
+bool IsCsiFinal(unsigned char c) {
+  return c >= 0x40 && c <= 0x7E;
+}
+
+// Keys the terminal's entry names, in its own terms.
+struct Capability {
+  const char* name;
+  KeyEvent key;
+};
+
+std::vector<Capability> TerminfoKeys() {
+  return {
+      {"kcuu1", Scan(scan::kUp)},
+      {"kcud1", Scan(scan::kDown)},
+      {"kcub1", Scan(scan::kLeft)},
+      {"kcuf1", Scan(scan::kRight)},
+      {"khome", Scan(scan::kHome)},
+      {"kend", Scan(scan::kEnd)},
+      {"kpp", Scan(scan::kPageUp)},
+      {"knp", Scan(scan::kPageDown)},
+      {"kich1", Scan(scan::kInsert)},
+      {"kdch1", Scan(scan::kDelete)},
+      {"kf1", Scan(59)},
+      {"kf2", Scan(60)},
+      {"kf3", Scan(61)},
+      {"kf4", Scan(62)},
+      {"kf5", Scan(63)},
+      {"kf6", Scan(64)},
+      {"kf7", Scan(65)},
+      {"kf8", Scan(66)},
+      {"kf9", Scan(67)},
+      {"kf10", Scan(68)},
+      {"kf11", Scan(scan::kF11)},
+      {"kf12", Scan(scan::kF12)},
+      {"kent", Char(ascii::kEnter)},
+      {"kLFT5", Scan(scan::kCtrlLeft)},
+      {"kRIT5", Scan(scan::kCtrlRight)},
+      {"kEND5", Scan(scan::kCtrlEnd)},
+      {"kHOM5", Scan(scan::kCtrlHome)},
+  };
+}
+
+// What xterm, rxvt, screen and the Linux console send, in either cursor key mode.
+std::vector<KeySequence> FallbackKeys() {
+  std::vector<KeySequence> keys = {
+      {"\x1b[A", Scan(scan::kUp)},
+      {"\x1bOA", Scan(scan::kUp)},
+      {"\x1b[B", Scan(scan::kDown)},
+      {"\x1bOB", Scan(scan::kDown)},
+      {"\x1b[C", Scan(scan::kRight)},
+      {"\x1bOC", Scan(scan::kRight)},
+      {"\x1b[D", Scan(scan::kLeft)},
+      {"\x1bOD", Scan(scan::kLeft)},
+      {"\x1b[H", Scan(scan::kHome)},
+      {"\x1bOH", Scan(scan::kHome)},
+      {"\x1b[1~", Scan(scan::kHome)},
+      {"\x1b[7~", Scan(scan::kHome)},
+      {"\x1b[F", Scan(scan::kEnd)},
+      {"\x1bOF", Scan(scan::kEnd)},
+      {"\x1b[4~", Scan(scan::kEnd)},
+      {"\x1b[8~", Scan(scan::kEnd)},
+      {"\x1b[2~", Scan(scan::kInsert)},
+      {"\x1b[3~", Scan(scan::kDelete)},
+      {"\x1b[5~", Scan(scan::kPageUp)},
+      {"\x1b[6~", Scan(scan::kPageDown)},
+      {"\x1bOP", Scan(59)},
+      {"\x1bOQ", Scan(60)},
+      {"\x1bOR", Scan(61)},
+      {"\x1bOS", Scan(62)},
+      {"\x1b[11~", Scan(59)},
+      {"\x1b[12~", Scan(60)},
+      {"\x1b[13~", Scan(61)},
+      {"\x1b[14~", Scan(62)},
+      {"\x1b[[A", Scan(59)},
+      {"\x1b[[B", Scan(60)},
+      {"\x1b[[C", Scan(61)},
+      {"\x1b[[D", Scan(62)},
+      {"\x1b[[E", Scan(63)},
+      {"\x1b[15~", Scan(63)},
+      {"\x1b[17~", Scan(64)},
+      {"\x1b[18~", Scan(65)},
+      {"\x1b[19~", Scan(66)},
+      {"\x1b[20~", Scan(67)},
+      {"\x1b[21~", Scan(68)},
+      {"\x1b[23~", Scan(scan::kF11)},
+      {"\x1b[24~", Scan(scan::kF12)},
+      {"\x1b[1;5D", Scan(scan::kCtrlLeft)},
+      {"\x1b[5D", Scan(scan::kCtrlLeft)},
+      {"\x1bOd", Scan(scan::kCtrlLeft)},
+      {"\x1b[1;5C", Scan(scan::kCtrlRight)},
+      {"\x1b[5C", Scan(scan::kCtrlRight)},
+      {"\x1bOc", Scan(scan::kCtrlRight)},
+      {"\x1b[1;5F", Scan(scan::kCtrlEnd)},
+      {"\x1b[8^", Scan(scan::kCtrlEnd)},
+      {"\x1b[1;5H", Scan(scan::kCtrlHome)},
+      {"\x1b[7^", Scan(scan::kCtrlHome)},
+      {"\x1bOM", Char(ascii::kEnter)},
+  };
+  // The numeric keypad in application mode.
+  const std::string_view keypad = "0123456789";
+  for (std::size_t i = 0; i < keypad.size(); ++i) {
+    keys.push_back({std::string("\x1bO") + static_cast<char>('p' + i),
+                    Char(static_cast<unsigned char>(keypad[i]))});
+  }
+  keys.push_back({"\x1bOn", Char('.')});
+  keys.push_back({"\x1bOk", Char('+')});
+  keys.push_back({"\x1bOm", Char('-')});
+  keys.push_back({"\x1bOj", Char('*')});
+  keys.push_back({"\x1bOo", Char('/')});
+  return keys;
+}
+
+void AddUnlessTaken(std::vector<KeySequence>& table, std::string bytes, const KeyEvent& key) {
+  if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != kEsc) return;
+  const bool taken = std::any_of(table.begin(), table.end(), [&bytes](const KeySequence& entry) {
+    return entry.bytes == bytes;
+  });
+  if (!taken) table.push_back({std::move(bytes), key});
+}
+
+// A byte that is a key on its own (everything below 0x80 but Esc).
+KeyEvent SingleByteKey(unsigned char byte) {
+  switch (byte) {
+    case 0x00:
+      return Unmapped();  // Ctrl-@ has no character
+    case 0x08:
+    case 0x7F:
+      return Char(ascii::kBackspace);
+    case 0x0A:
+    case 0x0D:
+      return Char(ascii::kEnter);
+    case ascii::kCtrlBackslash:
+      return KeyEvent::Break();  // a terminal has no Ctrl-Break
+    default:
+      return Char(byte);
+  }
+}
+
+KeyEvent CharacterKey(char32_t character) {
+  const std::optional<unsigned char> byte = UnicodeToCp437(character);
+  if (!byte || *byte < 0x20) return Unmapped();
+  return Char(*byte);
+}
+
+}  // namespace
+
+std::vector<KeySequence> BuildSequenceTable(const TerminfoLookup& lookup) {
+  std::vector<KeySequence> table;
+  for (const Capability& capability : TerminfoKeys()) {
+    if (const char* bytes = lookup(capability.name)) AddUnlessTaken(table, bytes, capability.key);
+  }
+  for (KeySequence& fallback : FallbackKeys()) {
+    AddUnlessTaken(table, std::move(fallback.bytes), fallback.key);
+  }
+  return table;
+}
+
+KeyDecoder::KeyDecoder(std::vector<KeySequence> table, InputEncoding encoding, Millis escapeDelay)
+    : table_(std::move(table)), encoding_(encoding), escapeDelay_(escapeDelay) {}
+
+std::vector<KeyEvent> KeyDecoder::Feed(unsigned char byte, Millis now) {
+  std::vector<KeyEvent> out;
+  if (state_ != State::kIdle && now >= lastByte_ + escapeDelay_) TimeOut(out);
+  Take(byte, out);
+  lastByte_ = now;
+  return out;
+}
+
+std::vector<KeyEvent> KeyDecoder::Feed(std::string_view bytes, Millis now) {
+  std::vector<KeyEvent> out;
+  for (const char c : bytes) {
+    std::vector<KeyEvent> keys = Feed(static_cast<unsigned char>(c), now);
+    out.insert(out.end(), keys.begin(), keys.end());
+  }
+  return out;
+}
+
+std::vector<KeyEvent> KeyDecoder::Expire(Millis now) {
+  std::vector<KeyEvent> out;
+  if (state_ != State::kIdle && now >= lastByte_ + escapeDelay_) TimeOut(out);
+  return out;
+}
+
+std::optional<Millis> KeyDecoder::Deadline() const {
+  if (state_ == State::kIdle) return std::nullopt;
+  return lastByte_ + escapeDelay_;
+}
+
+void KeyDecoder::Reset() {
+  state_ = State::kIdle;
+  sequence_.clear();
+  csiPrivate_ = false;
+  utf8Needed_ = 0;
+}
+
+const KeySequence* KeyDecoder::FindExact(std::string_view bytes) const {
+  const auto entry = std::find_if(table_.begin(), table_.end(),
+                                  [bytes](const KeySequence& e) { return e.bytes == bytes; });
+  return entry == table_.end() ? nullptr : &*entry;
+}
+
+bool KeyDecoder::IsProperPrefix(std::string_view bytes) const {
+  // Esc [ and Esc O open sequences whether or not the table knows any that follow.
+  if (bytes == "\x1b[" || bytes == "\x1bO") return true;
+  return std::any_of(table_.begin(), table_.end(), [bytes](const KeySequence& e) {
+    return e.bytes.size() > bytes.size() &&
+           std::string_view(e.bytes).substr(0, bytes.size()) == bytes;
+  });
+}
+
+void KeyDecoder::Take(unsigned char byte, std::vector<KeyEvent>& out) {
+  switch (state_) {
+    case State::kIdle:
+      TakeIdle(byte, out);
+      break;
+    case State::kEscape:
+      TakeEscape(byte, out);
+      break;
+    case State::kCsi:
+      TakeCsi(byte, out);
+      break;
+    case State::kUtf8:
+      TakeUtf8(byte, out);
+      break;
+  }
+}
+
+void KeyDecoder::TakeIdle(unsigned char byte, std::vector<KeyEvent>& out) {
+  if (byte == kEsc) {
+    state_ = State::kEscape;
+    sequence_.assign(1, static_cast<char>(kEsc));
+    return;
+  }
+  if (byte < 0x80) {
+    out.push_back(SingleByteKey(byte));
+    return;
+  }
+  if (encoding_ == InputEncoding::kAscii) {
+    out.push_back(Unmapped());
+    return;
+  }
+  // UTF-8 lead bytes, with the range the next byte must fall in so that overlong forms,
+  // surrogates and values past U+10FFFF are refused.
+  utf8Low_ = 0x80;
+  utf8High_ = 0xBF;
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    utf8Needed_ = 1;
+    utf8Value_ = byte & 0x1Fu;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    utf8Needed_ = 2;
+    utf8Value_ = byte & 0x0Fu;
+    if (byte == 0xE0) utf8Low_ = 0xA0;
+    if (byte == 0xED) utf8High_ = 0x9F;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    utf8Needed_ = 3;
+    utf8Value_ = byte & 0x07u;
+    if (byte == 0xF0) utf8Low_ = 0x90;
+    if (byte == 0xF4) utf8High_ = 0x8F;
+  } else {
+    out.push_back(Unmapped());  // a stray continuation byte or a byte UTF-8 never uses
+    return;
+  }
+  state_ = State::kUtf8;
+}
+
+void KeyDecoder::TakeUtf8(unsigned char byte, std::vector<KeyEvent>& out) {
+  if (byte < utf8Low_ || byte > utf8High_) {
+    out.push_back(Unmapped());  // the character broke off; the byte starts afresh
+    Reset();
+    Take(byte, out);
+    return;
+  }
+  utf8Value_ = (utf8Value_ << 6) | (byte & 0x3Fu);
+  utf8Low_ = 0x80;
+  utf8High_ = 0xBF;
+  if (--utf8Needed_ > 0) return;
+  out.push_back(CharacterKey(utf8Value_));
+  Reset();
+}
+
+void KeyDecoder::TakeEscape(unsigned char byte, std::vector<KeyEvent>& out) {
+  std::string sequence = sequence_ + static_cast<char>(byte);
+  const KeySequence* exact = FindExact(sequence);
+  const bool longer = IsProperPrefix(sequence);
+  if (exact && !longer) {
+    out.push_back(exact->key);
+    Reset();
+    return;
+  }
+  if (exact || longer) {
+    sequence_ = std::move(sequence);
+    return;
+  }
+  // A known sequence that could have gone on ends here; the byte starts afresh.
+  if (const KeySequence* complete = FindExact(sequence_)) {
+    out.push_back(complete->key);
+    Reset();
+    Take(byte, out);
+    return;
+  }
+  Reset();
+  ResolveUnknown(sequence, out);
+}
+
+void KeyDecoder::ResolveUnknown(const std::string& sequence, std::vector<KeyEvent>& out) {
+  const std::string_view bytes(sequence);
+  if (bytes.size() >= 3 && bytes[1] == '[') {
+    // Parameters opening with one of these mark a terminal's report (a mouse event, an
+    // answer to a query), which is no key.
+    const bool report = std::string_view("<=>?").find(bytes[2]) != std::string_view::npos;
+    for (std::size_t i = 2; i < bytes.size(); ++i) {
+      const auto c = static_cast<unsigned char>(bytes[i]);
+      if (IsCsiParameter(c)) continue;
+      if (IsCsiFinal(c)) {
+        if (!report) out.push_back(Unmapped());  // a key the table does not know
+        Reprocess(bytes.substr(i + 1), out);
+      } else {
+        out.push_back(Unmapped());  // broken off by a byte that cannot stand in a sequence
+        Reprocess(bytes.substr(i), out);
+      }
+      return;
+    }
+    state_ = State::kCsi;
+    sequence_ = sequence.substr(0, kMaxSequence);
+    csiPrivate_ = report;
+    return;
+  }
+  if (bytes.size() >= 3 && bytes[1] == 'O' && IsCsiFinal(static_cast<unsigned char>(bytes[2]))) {
+    out.push_back(Unmapped());
+    Reprocess(bytes.substr(3), out);
+    return;
+  }
+  // Esc followed by something that opens no sequence: the Esc key, then the rest as typed.
+  out.push_back(Char(ascii::kEscape));
+  Reprocess(bytes.substr(1), out);
+}
+
+void KeyDecoder::TakeCsi(unsigned char byte, std::vector<KeyEvent>& out) {
+  if (IsCsiParameter(byte)) {
+    if (sequence_.size() < kMaxSequence) sequence_ += static_cast<char>(byte);
+    return;
+  }
+  const bool report = csiPrivate_;
+  Reset();
+  if (IsCsiFinal(byte)) {
+    if (!report) out.push_back(Unmapped());
+    return;
+  }
+  out.push_back(Unmapped());
+  Take(byte, out);
+}
+
+void KeyDecoder::Reprocess(std::string_view bytes, std::vector<KeyEvent>& out) {
+  for (const char c : bytes) Take(static_cast<unsigned char>(c), out);
+}
+
+void KeyDecoder::TimeOut(std::vector<KeyEvent>& out) {
+  const State state = state_;
+  const std::string sequence = sequence_;
+  const bool report = csiPrivate_;
+  Reset();
+  switch (state) {
+    case State::kIdle:
+      return;
+    case State::kUtf8:
+      out.push_back(Unmapped());
+      return;
+    case State::kCsi:
+      if (!report) out.push_back(Unmapped());
+      return;
+    case State::kEscape:
+      if (const KeySequence* exact = FindExact(sequence)) {
+        out.push_back(exact->key);
+      } else if (sequence.size() <= 2) {
+        // Esc typed alone, or Esc and one more key typed slowly.
+        out.push_back(Char(ascii::kEscape));
+        Reprocess(std::string_view(sequence).substr(1), out);
+      } else {
+        out.push_back(Unmapped());  // a sequence that never finished
+      }
+      return;
+  }
+}
+
+}  // namespace mireltha

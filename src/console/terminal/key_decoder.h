@@ -1,0 +1,80 @@
+// Turns the bytes a terminal sends into the console's keys: escape sequences by a table built
+// from terminfo and the common xterm and Linux console codes, UTF-8 into code page 437, control
+// bytes into their keys. The caller owns the clock, so a lone Esc and a sequence that arrives in
+// pieces are told apart by the time between the bytes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/key.h"
+
+namespace mireltha {
+
+using Millis = std::int64_t;
+
+struct KeySequence {
+  std::string bytes;
+  KeyEvent key;
+};
+
+// A terminfo string capability by name; nullptr where the terminal has none.
+using TerminfoLookup = std::function<const char*(const char* name)>;
+
+// The terminal's own key strings first, then the common xterm, rxvt and Linux console codes
+// that the entry does not already use. Only strings that start with Esc are taken.
+std::vector<KeySequence> BuildSequenceTable(const TerminfoLookup& lookup);
+
+enum class InputEncoding { kUtf8, kAscii };
+
+class KeyDecoder {
+ public:
+  static constexpr Millis kEscapeDelay = 100;
+
+  KeyDecoder(std::vector<KeySequence> table, InputEncoding encoding,
+             Millis escapeDelay = kEscapeDelay);
+
+  // One byte received at now; returns the keys it completes.
+  std::vector<KeyEvent> Feed(unsigned char byte, Millis now);
+  std::vector<KeyEvent> Feed(std::string_view bytes, Millis now);
+  // Resolves a partial sequence whose time is up: a lone Esc is the Esc key.
+  std::vector<KeyEvent> Expire(Millis now);
+  // When the pending partial sequence runs out of time; empty when nothing is pending.
+  std::optional<Millis> Deadline() const;
+
+ private:
+  enum class State { kIdle, kEscape, kCsi, kUtf8 };
+
+  void Take(unsigned char byte, std::vector<KeyEvent>& out);
+  void TakeIdle(unsigned char byte, std::vector<KeyEvent>& out);
+  void TakeEscape(unsigned char byte, std::vector<KeyEvent>& out);
+  void TakeCsi(unsigned char byte, std::vector<KeyEvent>& out);
+  void TakeUtf8(unsigned char byte, std::vector<KeyEvent>& out);
+  // The bytes left the table's paths: decide by the grammar of escape sequences.
+  void ResolveUnknown(const std::string& sequence, std::vector<KeyEvent>& out);
+  void Reprocess(std::string_view bytes, std::vector<KeyEvent>& out);
+  void TimeOut(std::vector<KeyEvent>& out);
+  void Reset();
+
+  const KeySequence* FindExact(std::string_view bytes) const;
+  bool IsProperPrefix(std::string_view bytes) const;
+
+  std::vector<KeySequence> table_;
+  InputEncoding encoding_;
+  Millis escapeDelay_;
+
+  State state_ = State::kIdle;
+  Millis lastByte_ = 0;
+  std::string sequence_;     // the escape sequence so far, Esc first
+  bool csiPrivate_ = false;  // a terminal report (private parameters), not a key
+  int utf8Needed_ = 0;
+  char32_t utf8Value_ = 0;
+  unsigned char utf8Low_ = 0x80;
+  unsigned char utf8High_ = 0xBF;
+};
+
+}  // namespace mireltha

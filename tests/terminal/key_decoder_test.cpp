@@ -1,0 +1,245 @@
+#include "console/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace mireltha {
+namespace {
+
+KeyEvent K(unsigned char c) {
+  return KeyEvent::Key(CharKey(c));
+}
+KeyEvent S(unsigned char code) {
+  return KeyEvent::Key(ScanKey(code));
+}
+const KeyEvent kUnmapped = S(scan::kUnmapped);
+const KeyEvent kEsc = K(ascii::kEscape);
+
+// An xterm-like entry in keypad mode, with an unusual Ctrl-Left so that the run-time look-up
+// shows: no fallback knows Esc [ 9 D.
+std::vector<KeySequence> TestTable() {
+  const std::map<std::string, std::string> entry = {
+      {"kcuu1", "\x1bOA"}, {"kcud1", "\x1bOB"},  {"kcub1", "\x1bOD"},  {"kcuf1", "\x1bOC"},
+      {"khome", "\x1bOH"}, {"kend", "\x1bOF"},   {"kdch1", "\x1b[3~"}, {"kf1", "\x1bOP"},
+      {"kent", "\x1bOM"},  {"kLFT5", "\x1b[9D"}, {"kbs", "\x7f"},
+  };
+  return BuildSequenceTable([entry](const char* name) -> const char* {
+    const auto found = entry.find(name);
+    return found == entry.end() ? nullptr : found->second.c_str();
+  });
+}
+
+// Bytes arriving together at one moment.
+struct Chunk {
+  std::string bytes;
+  Millis at = 0;
+};
+
+struct Case {
+  const char* name;
+  std::vector<Chunk> input;
+  std::vector<KeyEvent> expected;  // after the input and a final expiry long after it
+  InputEncoding encoding = InputEncoding::kUtf8;
+};
+
+std::vector<KeyEvent> Decode(const Case& c) {
+  KeyDecoder decoder(TestTable(), c.encoding);
+  std::vector<KeyEvent> keys;
+  Millis last = 0;
+  for (const Chunk& chunk : c.input) {
+    const std::vector<KeyEvent> got = decoder.Feed(chunk.bytes, chunk.at);
+    keys.insert(keys.end(), got.begin(), got.end());
+    last = chunk.at;
+  }
+  const std::vector<KeyEvent> rest = decoder.Expire(last + 1000);
+  keys.insert(keys.end(), rest.begin(), rest.end());
+  return keys;
+}
+
+std::string Describe(const std::vector<KeyEvent>& keys) {
+  std::string text;
+  for (const KeyEvent& key : keys) {
+    if (key.IsBreak()) {
+      text += "[break]";
+    } else if (IsScanKey(key.text)) {
+      text += "[scan " + std::to_string(ScanCode(key.text)) + "]";
+    } else {
+      text += "[" + std::to_string(static_cast<unsigned char>(key.text[0])) + "]";
+    }
+  }
+  return text;
+}
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class DecoderCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DecoderCases, DecodesBytesIntoKeys) {
+  const Case& c = GetParam();
+  EXPECT_EQ(Describe(Decode(c)), Describe(c.expected)) << c.name;
+}
+
+const Case kControlCases[] = {
+    {"letters", {{"yN"}}, {K('y'), K('N')}},
+    {"carriage return and line feed are Enter", {{"\r\n"}}, {K(13), K(13)}},
+    {"delete and backspace are Backspace", {{"\x7f\b"}}, {K(8), K(8)}},
+    {"Ctrl-C is character 3", {{"\x03"}}, {K(3)}},
+    {"Ctrl-S and Ctrl-Q are keys", {{"\x13\x11"}}, {K(19), K(17)}},
+    {"Ctrl-backslash is the break key", {{"\x1c"}}, {KeyEvent::Break()}},
+    {"tab", {{"\t"}}, {K(9)}},
+    {"a zero byte has no character", {{std::string(1, '\0')}}, {kUnmapped}},
+};
+INSTANTIATE_TEST_SUITE_P(Control, DecoderCases, ::testing::ValuesIn(kControlCases));
+
+const Case kSequenceCases[] = {
+    {"arrow from terminfo", {{"\x1bOA"}}, {S(scan::kUp)}},
+    {"arrow in cursor mode, from the fallbacks",
+     {{"\x1b[A\x1b[B\x1b[C\x1b[D"}},
+     {S(scan::kUp), S(scan::kDown), S(scan::kRight), S(scan::kLeft)}},
+    {"home and end, every dialect",
+     {{"\x1bOH\x1b[H\x1b[1~\x1b[7~\x1bOF\x1b[F\x1b[4~\x1b[8~"}},
+     {S(71), S(71), S(71), S(71), S(79), S(79), S(79), S(79)}},
+    {"insert, delete, page up and down",
+     {{"\x1b[2~\x1b[3~\x1b[5~\x1b[6~"}},
+     {S(scan::kInsert), S(scan::kDelete), S(scan::kPageUp), S(scan::kPageDown)}},
+    {"function keys",
+     {{"\x1bOP\x1bOS\x1b[15~\x1b[21~\x1b[23~\x1b[24~"}},
+     {S(59), S(62), S(63), S(68), S(scan::kF11), S(scan::kF12)}},
+    {"Linux console function keys", {{"\x1b[[A\x1b[[E"}}, {S(59), S(63)}},
+    {"Ctrl-Left from the terminal's own entry", {{"\x1b[9D"}}, {S(scan::kCtrlLeft)}},
+    {"Ctrl arrows, End and Home as xterm sends them",
+     {{"\x1b[1;5D\x1b[1;5C\x1b[1;5F\x1b[1;5H"}},
+     {S(scan::kCtrlLeft), S(scan::kCtrlRight), S(scan::kCtrlEnd), S(scan::kCtrlHome)}},
+    {"Ctrl arrows, End and Home as rxvt sends them",
+     {{"\x1bOd\x1bOc\x1b[8^\x1b[7^"}},
+     {S(scan::kCtrlLeft), S(scan::kCtrlRight), S(scan::kCtrlEnd), S(scan::kCtrlHome)}},
+    {"keypad Enter and digits in application mode",
+     {{"\x1bOM\x1bOu\x1bOp"}},
+     {K(13), K('5'), K('0')}},
+    {"unknown CSI key (Shift-F1) is a key without a letter", {{"\x1b[1;2Py"}}, {kUnmapped, K('y')}},
+    {"unknown CSI with intermediates", {{"\x1b[3 qn"}}, {kUnmapped, K('n')}},
+    {"unknown SS3 key", {{"\x1bOZy"}}, {kUnmapped, K('y')}},
+    {"terminal reports are no keys", {{"\x1b[?1;2c\x1b[<0;10;5My"}}, {K('y')}},
+    {"a sequence broken by a control byte", {{"\x1b[1\x03"}}, {kUnmapped, K(3)}},
+    {"a sequence broken by Esc starts another", {{"\x1b[1\x1b[A"}}, {kUnmapped, S(scan::kUp)}},
+    {"an endless parameter list is one key",
+     {{"\x1b[" + std::string(200, '1') + "Da"}},
+     {kUnmapped, K('a')}},
+};
+INSTANTIATE_TEST_SUITE_P(Sequences, DecoderCases, ::testing::ValuesIn(kSequenceCases));
+
+const Case kTimingCases[] = {
+    {"Esc alone is Esc once its time is up", {{"\x1b", 0}}, {kEsc}},
+    {"Esc Esc is two Esc keys", {{"\x1b\x1b", 0}}, {kEsc, kEsc}},
+    {"Esc then a letter at once is Esc and the letter (Alt)", {{"\x1by", 0}}, {kEsc, K('y')}},
+    {"an arrow in two pieces within the delay is one key",
+     {{"\x1b", 0}, {"[A", 60}},
+     {S(scan::kUp)}},
+    {"an arrow in three pieces within the delay",
+     {{"\x1b", 0}, {"[1;", 90}, {"5D", 180}},
+     {S(scan::kCtrlLeft)}},
+    {"Esc, then [A after the delay, is three keys",
+     {{"\x1b", 0}, {"[A", 150}},
+     {kEsc, K('['), K('A')}},
+    {"Esc [ left hanging is Esc and the bracket", {{"\x1b[", 0}}, {kEsc, K('[')}},
+    {"a longer sequence left hanging is one key",
+     {{"\x1b[1;5", 0}, {"D", 400}},
+     {kUnmapped, K('D')}},
+};
+INSTANTIATE_TEST_SUITE_P(Timing, DecoderCases, ::testing::ValuesIn(kTimingCases));
+
+const Case kUtf8Cases[] = {
+    {"accented letters by their code page bytes",
+     {{"\xc3\xa9\xc3\xbc\xc3\x87"}},
+     {K(0x82), K(0x81), K(0x80)}},
+    {"line and block glyphs",
+     {{"\xe2\x94\x80\xe2\x95\x94\xe2\x96\x88"}},
+     {K(0xC4), K(0xC9), K(0xDB)}},
+    {"fraction, sharp s, its Greek look-alike, no-break space",
+     {{"\xc2\xbd\xc3\x9f\xce\xb2\xc2\xa0"}},
+     {K(0xAB), K(0xE1), K(0xE1), K(0xFF)}},
+    {"characters the code page lacks",
+     {{"\xe2\x82\xac\xf0\x9f\x98\x80y"}},
+     {kUnmapped, kUnmapped, K('y')}},
+    {"a control code's glyph types no control code", {{"\xe2\x98\xba"}}, {kUnmapped}},
+    {"a character in two pieces", {{"\xc3", 0}, {"\xa9", 50}}, {K(0x82)}},
+    {"a character cut short by time", {{"\xe2\x94", 0}}, {kUnmapped}},
+    {"a character cut short by another key", {{"\xc3y"}}, {kUnmapped, K('y')}},
+    {"stray continuation bytes and bytes UTF-8 never uses",
+     {{"\x80\xbf\xc0\xc1\xf5\xff"}},
+     {kUnmapped, kUnmapped, kUnmapped, kUnmapped, kUnmapped, kUnmapped}},
+    {"overlong forms",
+     {{"\xc0\xaf\xe0\x80\xaf"}},
+     {kUnmapped, kUnmapped, kUnmapped, kUnmapped, kUnmapped}},
+    {"surrogates and values past U+10FFFF",
+     {{"\xed\xa0\x80\xf4\x90\x80\x80"}},
+     {kUnmapped, kUnmapped, kUnmapped, kUnmapped, kUnmapped, kUnmapped, kUnmapped}},
+    {"without UTF-8 every high byte is a key without a letter",
+     {{"\xc3\xa9"}},
+     {kUnmapped, kUnmapped},
+     InputEncoding::kAscii},
+};
+INSTANTIATE_TEST_SUITE_P(Utf8, DecoderCases, ::testing::ValuesIn(kUtf8Cases));
+
+TEST(KeyDecoder, DeadlineOnlyWhileASequenceIsPending) {
+  KeyDecoder decoder(TestTable(), InputEncoding::kUtf8);
+  EXPECT_FALSE(decoder.Deadline());
+  EXPECT_TRUE(decoder.Feed('\x1b', 1000).empty());
+  EXPECT_EQ(decoder.Deadline(), 1000 + KeyDecoder::kEscapeDelay);
+  // Not yet: the next piece of a sequence may still come.
+  EXPECT_TRUE(decoder.Expire(1000 + KeyDecoder::kEscapeDelay - 1).empty());
+  EXPECT_TRUE(decoder.Feed('[', 1050).empty());
+  EXPECT_EQ(decoder.Deadline(), 1050 + KeyDecoder::kEscapeDelay);
+  EXPECT_EQ(Describe(decoder.Feed('A', 1100)), Describe({S(scan::kUp)}));
+  EXPECT_FALSE(decoder.Deadline());
+}
+
+TEST(KeyDecoder, ArbitraryBytesGiveOnlyValidKeysAndNeverHang) {
+  std::mt19937 random(437);
+  const std::string interesting = "\x1b[O;1~5ADPu\x7f\x1c\r\xc3\xa9\xe2\x94\x80\xf0\x80\xff";
+  KeyDecoder decoder(TestTable(), InputEncoding::kUtf8);
+  Millis now = 0;
+  std::size_t keys = 0;
+  for (int i = 0; i < 20000; ++i) {
+    now += static_cast<Millis>(random() % 60);
+    const unsigned char byte = random() % 2 ? interesting[random() % interesting.size()]
+                                            : static_cast<unsigned char>(random() % 256);
+    for (const KeyEvent& key : decoder.Feed(byte, now)) {
+      ++keys;
+      EXPECT_TRUE(key.IsBreak() || IsValidKeyText(key.text));
+    }
+  }
+  decoder.Expire(now + KeyDecoder::kEscapeDelay);
+  EXPECT_FALSE(decoder.Deadline());
+  EXPECT_GT(keys, 1000u);
+}
+
+TEST(SequenceTable, TerminalEntryFirstThenFallbacksItLacks) {
+  const std::map<std::string, std::string> entry = {
+      {"kf5", "\x1b[1~"},  // a terminal whose F5 is another's Home
+      {"kcub1", "\b"},     // a single byte: Backspace must stay Backspace
+      {"kcuu1", "\x1b[A"},
+  };
+  const std::vector<KeySequence> table = BuildSequenceTable([entry](const char* name) {
+    const auto found = entry.find(name);
+    return found == entry.end() ? nullptr : found->second.c_str();
+  });
+  KeyDecoder decoder(table, InputEncoding::kUtf8);
+  EXPECT_EQ(Describe(decoder.Feed("\x1b[1~\x1b[7~\b\x1b[A\x1bOA", 0)),
+            Describe({S(63), S(71), K(8), S(scan::kUp), S(scan::kUp)}));
+  int upEntries = 0;
+  for (const KeySequence& sequence : table) {
+    if (sequence.bytes == "\x1b[A") ++upEntries;
+    EXPECT_EQ(sequence.bytes[0], '\x1b');
+  }
+  EXPECT_EQ(upEntries, 1);
+}
+
+}  // namespace
+}  // namespace mireltha
