@@ -2,7 +2,9 @@
 # Installs what is missing, builds, and then runs the program or every test.
 #
 #   ./setup.sh run [switches]   build and start the program (switches such as /C or /M are passed on)
-#   ./setup.sh test             build with g++ and clang++ and run every test
+#   ./setup.sh test             build with g++ and clang++ and run every test, then run the tests
+#                               under AddressSanitizer and UndefinedBehaviorSanitizer and each
+#                               fuzzer for a minute
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
@@ -10,7 +12,7 @@ mode=${1:-run}
 [ $# -gt 0 ] && shift
 
 run_packages=(cmake ninja-build g++ pkg-config libncurses-dev)
-test_packages=("${run_packages[@]}" clang libclang-rt-14-dev clang-format libgtest-dev
+test_packages=("${run_packages[@]}" clang clang-14 libclang-rt-14-dev clang-format libgtest-dev
   tmux python3 ncurses-base procps)
 
 missing_packages() {
@@ -59,6 +61,12 @@ case "$mode" in
     echo "== clang++ build: every test" >&2
     build build-clang clang++ -DMIRELTHA_TESTS=ON
     (cd build-clang && ctest --output-on-failure -j "$jobs")
+    echo "== clang++ build with AddressSanitizer and UndefinedBehaviorSanitizer: every test but e2e" >&2
+    build build-asan clang++ -DMIRELTHA_TESTS=ON -DMIRELTHA_SANITIZE=ON
+    (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j "$jobs" -LE e2e)
+    echo "== fuzzers of the clang++ build, 60 seconds each" >&2
+    tests/fuzz/run-fuzzers.sh build-clang 60
     ;;
   *)
     echo "usage: ./setup.sh run [switches] | ./setup.sh test" >&2

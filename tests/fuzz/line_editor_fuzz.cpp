@@ -2,7 +2,6 @@
 // Input: byte 0 picks the viewport, bytes 1 and 2 the row and column where typing starts, then
 // keys: 0 and a byte is that scan code, 1 is break, any other byte is that character.
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -37,8 +36,7 @@ ScreenModel PatternedScreen(int top, int bottom) {
 
 class EditorCheck {
  public:
-  explicit EditorCheck(ScreenModel& screen)
-      : screen_(screen), outside_(RowsOutsideViewport(screen)), editor_(screen) {
+  explicit EditorCheck(ScreenModel& screen) : screen_(screen), before_(screen), editor_(screen) {
     Verify();
   }
 
@@ -79,28 +77,6 @@ class EditorCheck {
   }
 
  private:
-  // Each row's cells as bytes; empty for the rows of the viewport.
-  using Rows = std::array<std::string, kScreenRows + 1>;
-
-  static std::string Row(const ScreenModel& screen, int row) {
-    std::string cells;
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& cell = screen.At(row, column);
-      cells += static_cast<char>(cell.glyph);
-      cells += static_cast<char>(cell.foreground);
-      cells += static_cast<char>(cell.background);
-    }
-    return cells;
-  }
-
-  static Rows RowsOutsideViewport(const ScreenModel& screen) {
-    Rows rows;
-    for (int row = 1; row <= kScreenRows; ++row) {
-      if (row < screen.ViewportTop() || row > screen.ViewportBottom()) rows[row] = Row(screen, row);
-    }
-    return rows;
-  }
-
   long Start() const {
     return Position(screen_.CursorRow(), screen_.CursorColumn()) -
            static_cast<long>(editor_.Cursor());
@@ -133,8 +109,10 @@ class EditorCheck {
               screen_.CursorRow() <= screen_.ViewportBottom(),
           "cursor outside the viewport", &screen_);
     for (int row = 1; row <= kScreenRows; ++row) {
-      if (!outside_[row].empty()) {
-        Check(Row(screen_, row) == outside_[row], "a row outside the viewport changed", &screen_);
+      if (row >= screen_.ViewportTop() && row <= screen_.ViewportBottom()) continue;
+      for (int column = 1; column <= kScreenColumns; ++column) {
+        Check(screen_.At(row, column) == before_.At(row, column),
+              "a row outside the viewport changed", &screen_);
       }
     }
     // The cells of the line show it, and those a longer form of it took are blank.
@@ -174,7 +152,7 @@ class EditorCheck {
   }
 
   ScreenModel& screen_;
-  Rows outside_;
+  const ScreenModel before_;  // the screen as the line began
   LineEditor editor_;
   std::size_t longest_ = 0;
 };
