@@ -1,2 +1,56 @@
-// Placeholder entry until the terminal backend lands.
-int main() { return 0; }
+// The program on a real terminal: checks that the terminal can run it, runs the whole program
+// on the terminal backend, shows the last screen and gives the terminal back.
+#include <clocale>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "app/program.h"
+#include "console/console.h"
+#include "console/terminal/terminal_device.h"
+#include "console/terminal/terminfo.h"
+
+namespace {
+
+constexpr int kInternalError = 70;
+
+void Complain(const std::string& message) {
+  std::fprintf(stderr, "mireltha: %s\n", message.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  std::string arguments;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) arguments += ' ';
+    arguments += argv[i];
+  }
+  if (const std::optional<std::string> problem = mireltha::TerminalProblem()) {
+    Complain(*problem);
+    return mireltha::exit_status::kNoTerminal;
+  }
+  std::string farewell;
+  int status = kInternalError;
+  try {
+    mireltha::TerminalDevice device;
+    mireltha::Console console(device, arguments);
+    status = mireltha::RunProgram(console);
+    // The program changed the screen after its last key wait (the closing clear).
+    device.Present(console);
+    device.Restore();
+    farewell = device.Farewell();
+  } catch (const mireltha::TerminalError& error) {
+    Complain(error.message);
+    return mireltha::exit_status::kNoTerminal;
+  } catch (const std::exception& error) {
+    Complain(std::string("internal error: ") + error.what());
+    return kInternalError;
+  } catch (...) {
+    Complain("internal error");
+    return kInternalError;
+  }
+  if (!farewell.empty()) Complain(farewell);
+  return status;
+}

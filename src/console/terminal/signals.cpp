@@ -1,0 +1,123 @@
+#include "console/terminal/signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace mireltha {
+
+namespace {
+
+// Signal handlers can reach nothing but these.
+volatile sig_atomic_t gPipeWriteFd = -1;
+termios gCrashModes{};
+std::array<char, 256> gCrashReset{};
+volatile sig_atomic_t gCrashResetLength = 0;
+volatile sig_atomic_t gCrashRestoreSet = 0;
+
+constexpr std::array<int, 4> kPipedSignals = {SIGHUP, SIGINT, SIGTERM, SIGWINCH};
+constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+extern "C" void OnPipedSignal(int signal) {
+  const int savedErrno = errno;
+  const auto byte = static_cast<unsigned char>(signal);
+  if (gPipeWriteFd >= 0) {
+    // A full pipe already holds a wake-up; losing this byte loses nothing that matters.
+    [[maybe_unused]] const ssize_t written = write(gPipeWriteFd, &byte, 1);
+  }
+  errno = savedErrno;
+}
+
+extern "C" void OnCrashSignal(int signal) {
+  if (gCrashRestoreSet) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &gCrashModes);
+    [[maybe_unused]] const ssize_t written =
+        write(STDOUT_FILENO, gCrashReset.data(), static_cast<std::size_t>(gCrashResetLength));
+  }
+  // The handler was installed to run once; the signal now takes its default course.
+  raise(signal);
+}
+
+void Install(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(signal, &action, nullptr);
+}
+
+// The dispositions found at start, put back at the end.
+std::array<struct sigaction, kPipedSignals.size()> gSavedPiped{};
+std::array<struct sigaction, kCrashSignals.size()> gSavedCrash{};
+
+}  // namespace
+
+SignalPipe::SignalPipe() {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+  readFd_ = fds[0];
+  writeFd_ = fds[1];
+  for (const int fd : fds) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  gPipeWriteFd = writeFd_;
+  for (std::size_t i = 0; i < kPipedSignals.size(); ++i) {
+    sigaction(kPipedSignals[i], nullptr, &gSavedPiped[i]);
+    // No SA_RESTART: a signal wakes the key wait at once.
+    Install(kPipedSignals[i], OnPipedSignal, 0);
+  }
+  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
+    sigaction(kCrashSignals[i], nullptr, &gSavedCrash[i]);
+    Install(kCrashSignals[i], OnCrashSignal, SA_RESETHAND | SA_NODEFER);
+  }
+  // A terminal that has gone makes writes fail; they must not kill the process.
+  Install(SIGPIPE, SIG_IGN, 0);
+}
+
+SignalPipe::~SignalPipe() {
+  for (std::size_t i = 0; i < kPipedSignals.size(); ++i) {
+    sigaction(kPipedSignals[i], &gSavedPiped[i], nullptr);
+  }
+  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
+    sigaction(kCrashSignals[i], &gSavedCrash[i], nullptr);
+  }
+  gPipeWriteFd = -1;
+  close(readFd_);
+  close(writeFd_);
+}
+
+std::vector<int> SignalPipe::Drain() {
+  std::vector<int> signals;
+  std::array<unsigned char, 64> buffer{};
+  for (;;) {
+    const ssize_t count = read(readFd_, buffer.data(), buffer.size());
+    if (count > 0) {
+      signals.insert(signals.end(), buffer.begin(), buffer.begin() + count);
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    return signals;  // empty for now (EAGAIN) or never again
+  }
+}
+
+void SetCrashRestore(const termios& modes, std::string_view resetBytes) {
+  gCrashRestoreSet = 0;
+  gCrashModes = modes;
+  const std::size_t length = std::min(resetBytes.size(), gCrashReset.size() - 1);
+  std::memcpy(gCrashReset.data(), resetBytes.data(), length);
+  gCrashResetLength = static_cast<sig_atomic_t>(length);
+  gCrashRestoreSet = 1;
+}
+
+void ClearCrashRestore() {
+  gCrashRestoreSet = 0;
+}
+
+}  // namespace mireltha

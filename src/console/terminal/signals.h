@@ -1,0 +1,36 @@
+// Signals while the terminal is in use. Hang-up, termination, interrupt and window changes are
+// written to a pipe that the key wait watches, so they are handled there and not inside a
+// handler; crashes put the tty back as it was before the process dies.
+#pragma once
+
+#include <termios.h>
+
+#include <string_view>
+#include <vector>
+
+namespace mireltha {
+
+// One per process: the handlers write to the pipe of the one instance.
+class SignalPipe {
+ public:
+  SignalPipe();
+  ~SignalPipe();
+  SignalPipe(const SignalPipe&) = delete;
+  SignalPipe& operator=(const SignalPipe&) = delete;
+
+  // Readable when a signal has arrived.
+  int ReadFd() const { return readFd_; }
+  // The signals that arrived since the last call, oldest first.
+  std::vector<int> Drain();
+
+ private:
+  int readFd_ = -1;
+  int writeFd_ = -1;
+};
+
+// What a crash signal restores before the process dies: the tty modes and a string that resets
+// the display (attributes, cursor). Both are copied; the string is cut at 255 bytes.
+void SetCrashRestore(const termios& modes, std::string_view resetBytes);
+void ClearCrashRestore();
+
+}  // namespace mireltha
