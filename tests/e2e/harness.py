@@ -1,0 +1,443 @@
+"""Runs the real program in a tmux pane and reads back what a user would see.
+
+Each Terminal owns a private tmux server (its own socket, no configuration file) with one
+80x25 pane. The program starts inside a small shell script that records `stty -a` before and
+after the run, the exit status, the program's process id and its standard error, so tests can
+check how the terminal was left. Everything the program writes to the pane is also copied to a
+file, which is where bells are counted. Every wait is bounded; close() always kills the server.
+
+Only the Python standard library and the tmux command are used.
+"""
+
+import os
+import re
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from dataclasses import dataclass
+from typing import Callable, List, Optional
+
+DEFAULT_TIMEOUT = 10.0
+POLL_INTERVAL = 0.05
+
+DISPLAY_MODE_PROMPT = "Do You Want Color? (Y/N) "
+PRESS_ANY_KEY = "PRESS ANY KEY TO CONTINUE"
+REPLY_PROMPT = "Which One? "
+RULE = "\u2500" * 80  # row 2 of every framed screen
+
+# Text-mode colour numbers by the terminal's colour numbers: the two palettes swap blue and red
+# (and cyan and brown); bright colours keep the same swap.
+_TERMINAL_TO_TEXT = [0, 4, 2, 6, 1, 5, 3, 7]
+
+
+def text_colour(terminal_colour: Optional[int]) -> Optional[int]:
+    """The text-mode colour number (0 to 15) of a terminal colour 0 to 15; None stays None."""
+    if terminal_colour is None or terminal_colour > 15:
+        return terminal_colour
+    return _TERMINAL_TO_TEXT[terminal_colour & 7] + (terminal_colour & 8)
+
+
+@dataclass
+class Cell:
+    char: str = " "
+    fg: Optional[int] = None  # terminal colour number; None is the terminal's default
+    bg: Optional[int] = None
+    bold: bool = False
+    blink: bool = False
+    reverse: bool = False
+
+    @property
+    def text_fg(self) -> Optional[int]:
+        return text_colour(self.fg)
+
+    @property
+    def text_bg(self) -> Optional[int]:
+        return text_colour(self.bg)
+
+
+# What capture-pane -e writes besides text: SGR attributes, and for cells drawn with the
+# alternate character set, shift out / shift in (or a G0 designation) around VT100 names.
+_CONTROL = re.compile(r"\x1b\[([0-9;:]*)m|(\x0e)|(\x0f)|\x1b\(([0B])")
+
+# The VT100 line-drawing set by the letters that name its glyphs.
+_VT100_GRAPHICS = dict(zip(
+    "`afgjklmnopqrstuvwxyz{|}~",
+    "\u25c6\u2592\u00b0\u00b1\u2518\u2510\u250c\u2514\u253c\u23ba\u23bb\u2500\u23bc"
+    "\u23bd\u251c\u2524\u2534\u252c\u2502\u2264\u2265\u03c0\u2260\u00a3\u00b7"))
+
+
+def _apply_sgr(state: Cell, params: str) -> None:
+    codes = [int(p) if p.isdigit() else 0 for p in params.replace(":", ";").split(";")] or [0]
+    i = 0
+    while i < len(codes):
+        code = codes[i]
+        if code == 0:
+            state.fg = state.bg = None
+            state.bold = state.blink = state.reverse = False
+        elif code == 1:
+            state.bold = True
+        elif code == 5:
+            state.blink = True
+        elif code == 7:
+            state.reverse = True
+        elif code == 22:
+            state.bold = False
+        elif code == 25:
+            state.blink = False
+        elif code == 27:
+            state.reverse = False
+        elif 30 <= code <= 37:
+            state.fg = code - 30
+        elif 40 <= code <= 47:
+            state.bg = code - 40
+        elif 90 <= code <= 97:
+            state.fg = code - 90 + 8
+        elif 100 <= code <= 107:
+            state.bg = code - 100 + 8
+        elif code == 39:
+            state.fg = None
+        elif code == 49:
+            state.bg = None
+        elif code in (38, 48) and i + 1 < len(codes):
+            if codes[i + 1] == 5 and i + 2 < len(codes):
+                if code == 38:
+                    state.fg = codes[i + 2]
+                else:
+                    state.bg = codes[i + 2]
+                i += 2
+            elif codes[i + 1] == 2:
+                i += 4  # direct colour: not used by the program
+        i += 1
+
+
+def parse_capture(text: str, width: int) -> List[List[Cell]]:
+    """Rows of cells from `capture-pane -p -e -N` output (text with SGR sequences).
+
+    tmux only writes the attributes that change from one cell to the next, also across line
+    ends, so the state runs on from row to row.
+    """
+    rows = []
+    state = Cell()
+    graphics = False
+    for line in text.split("\n"):
+        cells: List[Cell] = []
+        pos = 0
+
+        def add(chars: str) -> None:
+            for ch in chars:
+                if graphics:
+                    ch = _VT100_GRAPHICS.get(ch, ch)
+                cells.append(Cell(ch, state.fg, state.bg, state.bold, state.blink, state.reverse))
+
+        for match in _CONTROL.finditer(line):
+            add(line[pos:match.start()])
+            if match.group(1) is not None:
+                _apply_sgr(state, match.group(1))
+            elif match.group(2):
+                graphics = True
+            elif match.group(3):
+                graphics = False
+            else:
+                graphics = match.group(4) == "0"
+            pos = match.end()
+        add(line[pos:])
+        cells = [c for c in cells if c.char != "\r"]
+        while len(cells) < width:
+            cells.append(Cell())
+        rows.append(cells[:width])
+    return rows
+
+
+class Screen:
+    """One capture of the pane. Rows and columns are counted from 1, like the program's."""
+
+    def __init__(self, rows: List[List[Cell]], cursor: tuple):
+        self.rows = rows
+        self.cursor_column, self.cursor_row, self.cursor_visible = cursor
+
+    def cell(self, row: int, column: int) -> Cell:
+        return self.rows[row - 1][column - 1]
+
+    def text(self, row: int, first: int = 1, last: Optional[int] = None) -> str:
+        cells = self.rows[row - 1]
+        last = len(cells) if last is None else last
+        return "".join(c.char for c in cells[first - 1:last])
+
+    def line(self, row: int) -> str:
+        """A row's text without trailing blanks."""
+        return self.text(row).rstrip()
+
+    def find(self, text: str) -> Optional[tuple]:
+        """(row, column) of the first occurrence of text, or None."""
+        for number in range(1, len(self.rows) + 1):
+            column = self.text(number).find(text)
+            if column >= 0:
+                return number, column + 1
+        return None
+
+    def dump(self) -> str:
+        return "\n".join("%2d|%s|" % (i + 1, self.text(i + 1)) for i in range(len(self.rows)))
+
+
+class Terminal:
+    """The program in a private tmux pane. Use as a context manager."""
+
+    _counter = 0
+
+    def __init__(self, binary: str, args=(), width: int = 80, height: int = 25,
+                 term: Optional[str] = "tmux-256color", lang: str = "C.UTF-8",
+                 lc_all: Optional[str] = None, stdin: Optional[str] = None,
+                 start: bool = True):
+        Terminal._counter += 1
+        self.binary = os.path.abspath(binary)
+        self.width = width
+        self.height = height
+        self.dir = tempfile.mkdtemp(prefix="mireltha-e2e-")
+        self.socket = "mireltha-e2e-%d-%d" % (os.getpid(), Terminal._counter)
+        self.target = "main:0.0"
+        self._write_script(args, term, lang, lc_all, stdin)
+        self._started = False
+        self._server = False
+        if start:
+            self.start()
+
+    # -- set-up ---------------------------------------------------------------------------
+
+    def _path(self, name: str) -> str:
+        return os.path.join(self.dir, name)
+
+    def _write_script(self, args, term, lang, lc_all, stdin) -> None:
+        env = ["unset LC_ALL LC_CTYPE LANGUAGE LINES COLUMNS"]
+        env.append("export LANG=%s" % shlex.quote(lang))
+        if lc_all is not None:
+            env.append("export LC_ALL=%s" % shlex.quote(lc_all))
+        env.append("unset TERM" if term is None else "export TERM=%s" % shlex.quote(term))
+        program = " ".join(shlex.quote(a) for a in [self.binary, *args])
+        redirect = " < %s" % shlex.quote(stdin) if stdin else ""
+        script = "\n".join([
+            "cd %s" % shlex.quote(self.dir),
+            "while [ ! -e go ]; do sleep 0.02; done",
+            *env,
+            "stty -a > stty_before",
+            # The inner shell records its own process id, then becomes the program.
+            "sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec \"$@\"' program %s%s 2> stderr"
+            % (program, redirect),
+            "echo $? > status.tmp",
+            "stty -a > stty_after",
+            "mv status.tmp status",
+            # Stay, writing nothing, so the pane keeps the program's last screen and cursor.
+            "exec sleep 3600",
+            "",
+        ])
+        with open(self._path("run.sh"), "w") as f:
+            f.write(script)
+
+    def tmux(self, *args: str, check: bool = True, timeout: float = DEFAULT_TIMEOUT) -> str:
+        # Outside any tmux the tests may be run from: a nested server would refuse to start.
+        env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+        result = subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args],
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                timeout=timeout, env=env)
+        if check and result.returncode != 0:
+            raise RuntimeError("tmux %s failed: %s" % (" ".join(args), result.stderr.strip()))
+        return result.stdout
+
+    def start(self) -> None:
+        self._server = True
+        self.tmux("new-session", "-d", "-s", "main", "-x", str(self.width), "-y", str(self.height),
+                  "-c", self.dir, "sh %s" % shlex.quote(self._path("run.sh")),
+                  ";", "set-option", "-g", "status", "off")
+        self.tmux("resize-window", "-t", "main", "-x", str(self.width), "-y", str(self.height))
+        self.wait_until(lambda: self.pane_size() == (self.width, self.height), "pane size")
+        open(self._path("output.raw"), "wb").close()
+        self.tmux("pipe-pane", "-o", "-t", self.target,
+                  "cat >> %s" % shlex.quote(self._path("output.raw")))
+        open(self._path("go"), "w").close()
+        self._started = True
+
+    def close(self) -> None:
+        if self._server:
+            self.tmux("kill-server", check=False)
+            self._server = False
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def __enter__(self) -> "Terminal":
+        return self
+
+    def __exit__(self, *exc) -> None:
+        self.close()
+
+    # -- waiting --------------------------------------------------------------------------
+
+    def wait_until(self, predicate: Callable[[], bool], what: str,
+                   timeout: float = DEFAULT_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while True:
+            value = predicate()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out after %.1f s waiting for %s\n%s"
+                                     % (timeout, what, self._diagnostics()))
+            time.sleep(POLL_INTERVAL)
+
+    def wait_for_text(self, text: str, row: Optional[int] = None,
+                      timeout: float = DEFAULT_TIMEOUT) -> "Screen":
+        def found():
+            screen = self.screen()
+            where = screen.find(text)
+            if where and (row is None or where[0] == row):
+                return screen
+            return None
+        return self.wait_until(found, repr(text) + ("" if row is None else " on row %d" % row),
+                               timeout)
+
+    def wait_for_screen(self, predicate: Callable[["Screen"], bool], what: str,
+                        timeout: float = DEFAULT_TIMEOUT) -> "Screen":
+        def check():
+            screen = self.screen()
+            return screen if predicate(screen) else None
+        return self.wait_until(check, what, timeout)
+
+    def wait_exit(self, timeout: float = DEFAULT_TIMEOUT) -> int:
+        self.wait_until(lambda: os.path.exists(self._path("status")), "the program to end",
+                        timeout)
+        return self.status()
+
+    def press_keys_until(self, predicate: Callable[["Screen"], bool], what: str,
+                         key: str = " ", timeout: float = DEFAULT_TIMEOUT) -> "Screen":
+        """Answers every "PRESS ANY KEY" screen with key until a screen satisfies predicate."""
+        deadline = time.monotonic() + timeout
+        while True:
+            screen = self.wait_for_screen(
+                lambda s: predicate(s) or s.find(PRESS_ANY_KEY) is not None,
+                what, max(0.1, deadline - time.monotonic()))
+            if predicate(screen):
+                return screen
+            before = screen.dump()
+            self.send_text(key)
+            self.wait_for_screen(lambda s: s.dump() != before, "the next screen after a key",
+                                 max(0.1, deadline - time.monotonic()))
+
+    def skip_to_first_question(self, timeout: float = DEFAULT_TIMEOUT) -> "Screen":
+        """From a chosen display mode past the opening screens to question 1."""
+        return self.press_keys_until(lambda s: s.find(REPLY_PROMPT) is not None,
+                                     "the first question", timeout=timeout)
+
+    def settle(self, seconds: float = 0.3) -> None:
+        """Gives the program time to react to input that should change nothing."""
+        time.sleep(seconds)
+
+    # -- reading --------------------------------------------------------------------------
+
+    def pane_size(self) -> tuple:
+        out = self.tmux("display-message", "-p", "-t", self.target,
+                        "#{pane_width} #{pane_height}").split()
+        return int(out[0]), int(out[1])
+
+    def pane_info(self, fmt: str) -> str:
+        return self.tmux("display-message", "-p", "-t", self.target, fmt).strip()
+
+    def alternate_screen_on(self) -> bool:
+        return self.pane_info("#{alternate_on}") == "1"
+
+    def screen(self) -> Screen:
+        width, height = self.pane_size()
+        text = self.tmux("capture-pane", "-p", "-e", "-N", "-t", self.target)
+        if text.endswith("\n"):
+            text = text[:-1]
+        rows = parse_capture(text, width)[:height]
+        x, y, flag = self.pane_info("#{cursor_x} #{cursor_y} #{cursor_flag}").split()
+        return Screen(rows, (int(x) + 1, int(y) + 1, flag == "1"))
+
+    def raw_output(self) -> bytes:
+        with open(self._path("output.raw"), "rb") as f:
+            return f.read()
+
+    def bells(self) -> int:
+        return self.raw_output().count(b"\x07")
+
+    def wait_for_bells(self, count: int, timeout: float = DEFAULT_TIMEOUT) -> int:
+        return self.wait_until(lambda: self.bells() >= count and self.bells(),
+                               "%d bell(s)" % count, timeout)
+
+    def _read(self, name: str) -> Optional[str]:
+        try:
+            with open(self._path(name)) as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    def status(self) -> Optional[int]:
+        text = self._read("status")
+        return int(text) if text else None
+
+    def stderr(self) -> str:
+        return self._read("stderr") or ""
+
+    def stty_before(self) -> str:
+        return self.wait_until(lambda: self._read("stty_before"), "stty before the run")
+
+    def stty_after(self) -> str:
+        return self.wait_until(lambda: self._read("stty_after"), "stty after the run")
+
+    def pid(self) -> int:
+        return int(self.wait_until(lambda: self._read("pid"), "the program's process id"))
+
+    def cpu_ticks(self) -> int:
+        """User plus system time of the program, in clock ticks."""
+        with open("/proc/%d/stat" % self.pid()) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])  # utime and stime
+
+    # -- acting ---------------------------------------------------------------------------
+
+    def send_keys(self, *keys: str) -> None:
+        """tmux key names: "Enter", "Left", "C-Left", "F1", ..."""
+        self.tmux("send-keys", "-t", self.target, *keys)
+
+    def send_text(self, text: str) -> None:
+        self.tmux("send-keys", "-t", self.target, "-l", text)
+
+    def send_bytes(self, data: bytes) -> None:
+        self.tmux("send-keys", "-t", self.target, "-H", *("%02x" % b for b in data))
+
+    def resize(self, width: int, height: int) -> None:
+        self.tmux("resize-window", "-t", "main", "-x", str(width), "-y", str(height))
+        self.wait_until(lambda: self.pane_size() == (width, height), "pane size %dx%d"
+                        % (width, height))
+
+    def kill(self, sig: int = signal.SIGTERM) -> None:
+        os.kill(self.pid(), sig)
+
+    def _diagnostics(self) -> str:
+        try:
+            screen = self.screen().dump()
+        except Exception as error:  # the server may be gone
+            screen = "(no screen: %s)" % error
+        return "screen:\n%s\nstatus: %s\nstderr: %r" % (screen, self._read("status"),
+                                                         self.stderr())
+
+
+def run_tests(argv=None) -> None:
+    """The entry of every test script: `python3 test_x.py <path-to-binary>`."""
+    argv = sys.argv if argv is None else argv
+    if len(argv) < 2:
+        sys.exit("usage: %s <path-to-mireltha>" % argv[0])
+    global BINARY
+    BINARY = argv[1]
+    if shutil.which("tmux") is None:
+        sys.exit("tmux is not installed")
+    unittest.main(argv=[argv[0], "-v", *argv[2:]])
+
+
+BINARY = ""
+
+
+def binary() -> str:
+    return BINARY
