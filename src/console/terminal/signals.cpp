@@ -16,13 +16,16 @@ namespace {
 
 // Signal handlers can reach nothing but these.
 volatile sig_atomic_t gPipeWriteFd = -1;
-termios gCrashModes{};
-std::array<char, 256> gCrashReset{};
-volatile sig_atomic_t gCrashResetLength = 0;
-volatile sig_atomic_t gCrashRestoreSet = 0;
+termios gFatalModes{};
+std::array<char, 256> gFatalReset{};
+volatile sig_atomic_t gFatalResetLength = 0;
+volatile sig_atomic_t gFatalRestoreSet = 0;
 
 constexpr std::array<int, 4> kPipedSignals = {SIGHUP, SIGINT, SIGTERM, SIGWINCH};
-constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every other signal whose default ends the process; they still do, after the tty is put back.
+constexpr std::array<int, 15> kFatalSignals = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT,
+                                               SIGQUIT, SIGSYS,  SIGTRAP, SIGXCPU,   SIGXFSZ,
+                                               SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
 
 extern "C" void OnPipedSignal(int signal) {
   const int savedErrno = errno;
@@ -34,11 +37,11 @@ extern "C" void OnPipedSignal(int signal) {
   errno = savedErrno;
 }
 
-extern "C" void OnCrashSignal(int signal) {
-  if (gCrashRestoreSet) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &gCrashModes);
+extern "C" void OnFatalSignal(int signal) {
+  if (gFatalRestoreSet) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &gFatalModes);
     [[maybe_unused]] const ssize_t written =
-        write(STDOUT_FILENO, gCrashReset.data(), static_cast<std::size_t>(gCrashResetLength));
+        write(STDOUT_FILENO, gFatalReset.data(), static_cast<std::size_t>(gFatalResetLength));
   }
   // The handler was installed to run once; the signal now takes its default course.
   raise(signal);
@@ -54,7 +57,7 @@ void Install(int signal, void (*handler)(int), int flags) {
 
 // The dispositions found at start, put back at the end.
 std::array<struct sigaction, kPipedSignals.size()> gSavedPiped{};
-std::array<struct sigaction, kCrashSignals.size()> gSavedCrash{};
+std::array<struct sigaction, kFatalSignals.size()> gSavedFatal{};
 
 }  // namespace
 
@@ -73,9 +76,9 @@ SignalPipe::SignalPipe() {
     // No SA_RESTART: a signal wakes the key wait at once.
     Install(kPipedSignals[i], OnPipedSignal, 0);
   }
-  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
-    sigaction(kCrashSignals[i], nullptr, &gSavedCrash[i]);
-    Install(kCrashSignals[i], OnCrashSignal, SA_RESETHAND | SA_NODEFER);
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+    sigaction(kFatalSignals[i], nullptr, &gSavedFatal[i]);
+    Install(kFatalSignals[i], OnFatalSignal, SA_RESETHAND | SA_NODEFER);
   }
   // A terminal that has gone makes writes fail; they must not kill the process.
   Install(SIGPIPE, SIG_IGN, 0);
@@ -85,8 +88,8 @@ SignalPipe::~SignalPipe() {
   for (std::size_t i = 0; i < kPipedSignals.size(); ++i) {
     sigaction(kPipedSignals[i], &gSavedPiped[i], nullptr);
   }
-  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
-    sigaction(kCrashSignals[i], &gSavedCrash[i], nullptr);
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+    sigaction(kFatalSignals[i], &gSavedFatal[i], nullptr);
   }
   gPipeWriteFd = -1;
   close(readFd_);
@@ -107,17 +110,17 @@ std::vector<int> SignalPipe::Drain() {
   }
 }
 
-void SetCrashRestore(const termios& modes, std::string_view resetBytes) {
-  gCrashRestoreSet = 0;
-  gCrashModes = modes;
-  const std::size_t length = std::min(resetBytes.size(), gCrashReset.size() - 1);
-  std::memcpy(gCrashReset.data(), resetBytes.data(), length);
-  gCrashResetLength = static_cast<sig_atomic_t>(length);
-  gCrashRestoreSet = 1;
+void SetFatalSignalRestore(const termios& modes, std::string_view resetBytes) {
+  gFatalRestoreSet = 0;
+  gFatalModes = modes;
+  const std::size_t length = std::min(resetBytes.size(), gFatalReset.size() - 1);
+  std::memcpy(gFatalReset.data(), resetBytes.data(), length);
+  gFatalResetLength = static_cast<sig_atomic_t>(length);
+  gFatalRestoreSet = 1;
 }
 
-void ClearCrashRestore() {
-  gCrashRestoreSet = 0;
+void ClearFatalSignalRestore() {
+  gFatalRestoreSet = 0;
 }
 
 }  // namespace mireltha

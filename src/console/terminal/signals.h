@@ -1,6 +1,7 @@
 // Signals while the terminal is in use. Hang-up, termination, interrupt and window changes are
 // written to a pipe that the key wait watches, so they are handled there and not inside a
-// handler; crashes put the tty back as it was before the process dies.
+// handler; the other fatal signals (crashes, quit, alarms) put the tty back as it was before
+// the process dies of them.
 #pragma once
 
 #include <termios.h>
@@ -28,9 +29,9 @@ class SignalPipe {
   int writeFd_ = -1;
 };
 
-// What a crash signal restores before the process dies: the tty modes and a string that resets
+// What a fatal signal restores before the process dies: the tty modes and a string that resets
 // the display (attributes, cursor). Both are copied; the string is cut at 255 bytes.
-void SetCrashRestore(const termios& modes, std::string_view resetBytes);
-void ClearCrashRestore();
+void SetFatalSignalRestore(const termios& modes, std::string_view resetBytes);
+void ClearFatalSignalRestore();
 
 }  // namespace mireltha

@@ -146,8 +146,8 @@ void TerminalDevice::SetUp() {
   UpdateSize();
   decoder_.emplace(BuildSequenceTable(TerminfoString),
                    unicode ? InputEncoding::kUtf8 : InputEncoding::kAscii);
-  SetCrashRestore(savedModes_,
-                  TerminfoSequence("sgr0") + TerminfoSequence("cnorm") + TerminfoSequence("rmkx"));
+  SetFatalSignalRestore(
+      savedModes_, TerminfoSequence("sgr0") + TerminfoSequence("cnorm") + TerminfoSequence("rmkx"));
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -157,7 +157,7 @@ TerminalDevice::~TerminalDevice() {
 void TerminalDevice::Restore() {
   if (!active_) return;
   active_ = false;
-  ClearCrashRestore();
+  ClearFatalSignalRestore();
   // endwin leaves the cursor on the bottom line; the model's cursor is put back after it.
   const std::string cursor = TerminfoSequence("csr", 0, LINES - 1) +
                              TerminfoSequence("cup", cursorRow_ - 1, cursorColumn_ - 1);
