@@ -1,7 +1,7 @@
 """Runs the real program in a tmux pane and reads back what a user would see.
 
-Each Terminal owns a private tmux server (its own socket, no configuration file) with one
-80x25 pane. The program starts inside a small shell script that records `stty -a` before and
+Each Terminal owns a private tmux server (its own socket in a temporary directory, no
+configuration file) with one 80x25 pane. The program starts inside a small shell script that records `stty -a` before and
 after the run, the exit status, the program's process id and its standard error, so tests can
 check how the terminal was left. Everything the program writes to the pane is also copied to a
 file, which is where bells are counted. Every wait is bounded; close() always kills the server.
@@ -187,20 +187,18 @@ class Screen:
 class Terminal:
     """The program in a private tmux pane. Use as a context manager."""
 
-    _counter = 0
-
     def __init__(self, binary: str, args=(), width: int = 80, height: int = 25,
                  term: Optional[str] = "tmux-256color", lang: str = "C.UTF-8",
                  lc_all: Optional[str] = None, stdin: Optional[str] = None,
-                 start: bool = True):
-        Terminal._counter += 1
+                 env: Optional[dict] = None, start: bool = True):
         self.binary = os.path.abspath(binary)
         self.width = width
         self.height = height
         self.dir = tempfile.mkdtemp(prefix="mireltha-e2e-")
-        self.socket = "mireltha-e2e-%d-%d" % (os.getpid(), Terminal._counter)
+        # The server's socket lives in the test's own directory, so it goes when that does.
+        self.socket = os.path.join(self.dir, "tmux.socket")
         self.target = "main:0.0"
-        self._write_script(args, term, lang, lc_all, stdin)
+        self._write_script(args, term, lang, lc_all, stdin, env or {})
         self._started = False
         self._server = False
         if start:
@@ -211,12 +209,14 @@ class Terminal:
     def _path(self, name: str) -> str:
         return os.path.join(self.dir, name)
 
-    def _write_script(self, args, term, lang, lc_all, stdin) -> None:
+    def _write_script(self, args, term, lang, lc_all, stdin, extra_env) -> None:
         env = ["unset LC_ALL LC_CTYPE LANGUAGE LINES COLUMNS"]
         env.append("export LANG=%s" % shlex.quote(lang))
         if lc_all is not None:
             env.append("export LC_ALL=%s" % shlex.quote(lc_all))
         env.append("unset TERM" if term is None else "export TERM=%s" % shlex.quote(term))
+        for name, value in extra_env.items():
+            env.append("export %s=%s" % (name, shlex.quote(value)))
         program = " ".join(shlex.quote(a) for a in [self.binary, *args])
         redirect = " < %s" % shlex.quote(stdin) if stdin else ""
         script = "\n".join([
@@ -240,7 +240,7 @@ class Terminal:
     def tmux(self, *args: str, check: bool = True, timeout: float = DEFAULT_TIMEOUT) -> str:
         # Outside any tmux the tests may be run from: a nested server would refuse to start.
         env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
-        result = subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args],
+        result = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *args],
                                 stdin=subprocess.DEVNULL, capture_output=True, text=True,
                                 timeout=timeout, env=env)
         if check and result.returncode != 0:

@@ -17,6 +17,11 @@ class ResizeTest(unittest.TestCase):
             for row in (26, 30):
                 self.assertEqual(screen.line(row), "")
 
+    def test_size_comes_from_the_terminal_not_the_environment(self):
+        with Terminal(harness.binary(), env={"LINES": "10", "COLUMNS": "30"}) as terminal:
+            screen = terminal.wait_for_text(DISPLAY_MODE_PROMPT, row=12)
+            self.assertIsNone(screen.find("small"))
+
     def test_small_terminal_shows_a_notice_and_ignores_keys_until_it_grows(self):
         with Terminal(harness.binary()) as terminal:
             terminal.wait_for_text(DISPLAY_MODE_PROMPT, row=12)

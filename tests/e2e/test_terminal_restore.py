@@ -65,6 +65,17 @@ class TerminalRestoreTest(unittest.TestCase):
                 self.assert_restored(terminal, 128 + number)
                 terminal.close()
 
+    def test_other_fatal_signals_still_kill_but_restore_the_tty_first(self):
+        # The shell reports death by signal n as 128 + n, like the handled signals' statuses.
+        for number in [signal.SIGQUIT, signal.SIGUSR1]:
+            with self.subTest(signal=number.name):
+                terminal = self.start()
+                terminal.wait_for_text(DISPLAY_MODE_PROMPT, row=12)
+                terminal.kill(number)
+                self.assertEqual(terminal.wait_exit(), 128 + number)
+                self.assertEqual(terminal.stty_after(), terminal.stty_before())
+                terminal.close()
+
     def test_signal_during_a_reply_restores_the_terminal(self):
         terminal = self.start("/c")
         screen = terminal.skip_to_first_question()
