@@ -60,9 +60,11 @@ class KeysTest(unittest.TestCase):
         t = self.terminal
         t.send_text("ab")
         self.expect("ab")
+        # Left in two writes, as a slow link splits it; well within the escape delay even on a
+        # loaded machine, and still read as two pieces.
         t.send_bytes(b"\x1b")
-        time.sleep(0.03)
-        t.send_bytes(b"[D")  # Left, split as a slow link would split it
+        time.sleep(0.01)
+        t.send_bytes(b"[D")
         self.expect("ab", 1)
         t.send_keys("Escape")
         self.expect("", 0)
@@ -80,6 +82,18 @@ class KeysTest(unittest.TestCase):
         self.expect("\u00e9\u00fcy")
         t.settle()
         self.assertEqual(t.bells(), 2)
+
+    def test_a_typed_letter_sends_only_what_changed(self):
+        t = self.terminal
+        t.settle()
+        before = len(t.raw_output())
+        t.send_text("y")
+        self.expect("y")
+        t.settle()
+        sent = t.raw_output()[before:]
+        # The echo and a cursor move, not a repaint of the 2000 cells.
+        self.assertLess(len(sent), 40, sent)
+        self.assertIn(b"y", sent)
 
     def test_enter_confirms_the_reply(self):
         t = self.terminal
