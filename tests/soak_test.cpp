@@ -1,7 +1,8 @@
-// A long session in one process: a thousand complete evaluations with restarts, answered by a
-// scripted user who reads each screen and types the next reply, with typing mistakes. Every
-// screen passes the same checks as in the program fuzzer, every summary's category agrees with
-// its scores, and resident memory stays flat after the first runs.
+// Heavy use in one process: a thousand complete evaluations with restarts, answered by a
+// scripted user who reads each screen and types the next reply, with typing mistakes; and a
+// paste of ten thousand characters into one reply. Every screen passes the same checks as in
+// the program fuzzer, every summary's category agrees with its scores, and resident memory
+// stays flat after the first runs.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "console/console.h"
@@ -174,6 +176,35 @@ TEST(SoakTest, ThousandEvaluationsWithRestartsKeepMemoryFlat) {
   ASSERT_GT(user.WarmRss(), 0);
   EXPECT_LE(user.EndRss() - user.WarmRss(), 64) << "resident memory grew over the session";
 #endif
+}
+
+TEST(SoakTest, PasteOfTenThousandCharactersKeeps255AndBeepsForEachOneMore) {
+  constexpr int kPasted = 10000;
+  ScriptedKeyboard keyboard;
+  fuzz::ProgramObserver observer;
+  std::vector<ScreenModel> afterPaste;
+  // After the paste: Esc, n and Enter at question 1, e and Enter at question 3, and the key at
+  // the closing screen.
+  constexpr std::size_t kKeysAfterPaste = 6;
+  keyboard.OnWait([&](const ScreenModel& screen) {
+    observer.OnWait(screen);
+    if (keyboard.KeysLeft() == kKeysAfterPaste) afterPaste.push_back(screen);
+  });
+  keyboard.Type("  ").Type(std::string(kPasted, 'x'));
+  keyboard.Press(CharKey(ascii::kEscape)).TypeLine("n").TypeLine("e").Type("q");
+  Console console(keyboard, "/C");
+
+  EXPECT_EQ(RunProgram(console), exit_status::kNormal);
+
+  EXPECT_EQ(keyboard.Bells(), kPasted - 255);
+  ASSERT_EQ(afterPaste.size(), 1u);
+  const ScreenModel& screen = afterPaste.front();
+  // From column 12 of row 10: 69, 80, 80 and 26 characters.
+  EXPECT_EQ(screen.RowText(10), "Which One? " + std::string(69, 'x'));
+  EXPECT_EQ(screen.RowText(11), std::string(80, 'x'));
+  EXPECT_EQ(screen.RowText(12), std::string(80, 'x'));
+  EXPECT_EQ(screen.TextAt(13, 1, 27), std::string(26, 'x') + " ");
+  EXPECT_EQ(observer.Closings(), 1);  // "n" was taken at question 1 and "e" at question 3
 }
 
 }  // namespace
