@@ -1,0 +1,75 @@
+"""Signals at every kind of wait: at a question with nothing typed, at a key wait of a framed
+screen, and with a reply half typed. Each ends the program with 128 + the signal's number,
+leaves the terminal's modes as they were, the cursor showing, and no process behind."""
+
+import signal
+import unittest
+
+import harness
+from harness import REPLY_PROMPT, Terminal
+
+CLOSING_PROMPT = "PRESS R TO RESTART PROGRAM OR ANY OTHER KEY TO EXIT TO DOS"
+
+
+def alive(pid):
+    """Whether a process with this id runs (a zombie has ended)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
+
+
+def at_question(terminal):
+    terminal.skip_to_first_question()
+
+
+def at_closing_screen(terminal):
+    terminal.skip_to_first_question()
+    terminal.send_text("e")
+    terminal.send_keys("Enter")
+    terminal.wait_for_text(CLOSING_PROMPT, row=24)
+
+
+def in_a_reply(terminal):
+    terminal.skip_to_first_question()
+    terminal.send_text("no")
+    terminal.send_keys("Left")
+    terminal.wait_for_text(REPLY_PROMPT + "no")
+
+
+class SignalFaultsTest(unittest.TestCase):
+    # SIGTERM at a question and all three signals at the display-mode prompt are covered by
+    # test_terminal_restore.py.
+    CASES = [
+        ("question", at_question, signal.SIGHUP),
+        ("question", at_question, signal.SIGINT),
+        ("closing screen", at_closing_screen, signal.SIGTERM),
+        ("closing screen", at_closing_screen, signal.SIGHUP),
+        ("closing screen", at_closing_screen, signal.SIGINT),
+        ("half-typed reply", in_a_reply, signal.SIGTERM),
+        ("half-typed reply", in_a_reply, signal.SIGHUP),
+        ("half-typed reply", in_a_reply, signal.SIGINT),
+    ]
+
+    def test_signals_end_the_program_and_restore_the_terminal(self):
+        for place, reach, number in self.CASES:
+            with self.subTest(place=place, signal=number.name):
+                with Terminal(harness.binary(), args=["/c"]) as terminal:
+                    reach(terminal)
+                    pid = terminal.pid()
+                    before = terminal.screen()
+                    terminal.kill(number)
+                    self.assertEqual(terminal.wait_exit(), 128 + number, terminal.stderr())
+                    self.assertFalse(alive(pid), "the program is still running")
+                    self.assertEqual(terminal.stty_after(), terminal.stty_before())
+                    self.assertFalse(terminal.alternate_screen_on())
+                    screen = terminal.screen()
+                    self.assertTrue(screen.cursor_visible, screen.dump())
+                    # The last screen stays as it was, as after a normal end.
+                    self.assertEqual(screen.text(1), before.text(1))
+                    self.assertEqual(screen.text(2), before.text(2))
+
+
+if __name__ == "__main__":
+    harness.run_tests()

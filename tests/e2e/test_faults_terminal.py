@@ -1,0 +1,191 @@
+"""The terminal failing under the program: closed while a reply is typed, its input ending,
+resized to 60x20 and back in the middle of a reply, a storm of resize signals, and standard
+output that is not a terminal."""
+
+import fcntl
+import os
+import pty
+import select
+import signal
+import struct
+import subprocess
+import termios
+import time
+import unittest
+
+import harness
+from harness import PRESS_ANY_KEY, REPLY_PROMPT, Terminal
+
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def alive(pid):
+    """Whether a process with this id runs (a zombie has ended)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
+
+
+def cpu_ticks(pid):
+    """User plus system time of a process in clock ticks; None once it is gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except FileNotFoundError:
+        return None
+    return int(fields[11]) + int(fields[12])
+
+
+def half_typed_reply(terminal):
+    terminal.skip_to_first_question()
+    terminal.send_text("xy")
+    terminal.send_keys("Left")
+    terminal.wait_for_text(REPLY_PROMPT + "xy")
+    terminal.settle()
+    return terminal.screen()
+
+
+class TerminalFaultsTest(unittest.TestCase):
+    def test_closing_the_terminal_ends_the_program_without_spinning(self):
+        # kill-pane at the display-mode prompt is covered by test_input_end.py.
+        places = [
+            ("half-typed reply", half_typed_reply),
+            ("key wait", lambda t: t.wait_for_text(PRESS_ANY_KEY)),
+        ]
+        for place, reach in places:
+            with self.subTest(place):
+                with Terminal(harness.binary(), args=["/m"]) as terminal:
+                    reach(terminal)
+                    pid = terminal.pid()
+                    before = cpu_ticks(pid)
+                    last = before
+                    terminal.tmux("kill-pane", "-t", terminal.target)
+                    deadline = time.monotonic() + 3.0
+                    while alive(pid):
+                        self.assertLess(time.monotonic(), deadline, "still running after 3 s")
+                        ticks = cpu_ticks(pid)
+                        last = ticks if ticks is not None else last
+                        time.sleep(0.01)
+                    self.assertLessEqual(last - before, 2, "CPU spent on the way out")
+
+    def test_end_of_input_in_a_reply_exits_with_status_1_without_spinning(self):
+        # A pty that is not the controlling terminal: closing its master ends the input
+        # without a hang-up signal, so only the failing reads tell the program.
+        master, slave = pty.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8")
+        env.pop("LC_ALL", None)
+        program = subprocess.Popen([harness.binary(), "/c"], stdin=slave, stdout=slave,
+                                   stderr=subprocess.PIPE, env=env)
+        os.close(slave)
+        try:
+            output = b""
+
+            def read_until(text, send=b""):
+                nonlocal output
+                deadline = time.monotonic() + harness.DEFAULT_TIMEOUT
+                while text not in output:
+                    self.assertLess(time.monotonic(), deadline, output[-2000:])
+                    if send:
+                        os.write(master, send)
+                    ready, _, _ = select.select([master], [], [], 0.2)
+                    if ready:
+                        output += os.read(master, 65536)
+
+            read_until(PRESS_ANY_KEY.encode())  # the splash screen
+            output = b""
+            os.write(master, b" ")
+            read_until(b"an adverse reaction")  # the introduction
+            output = b""
+            os.write(master, b" ")
+            read_until(REPLY_PROMPT.strip().encode())  # the trailing blank is a blank cell
+            output = b""
+            os.write(master, b"ye")
+            read_until(b"e")  # the echo
+            time.sleep(0.2)
+            before = cpu_ticks(program.pid)
+            os.close(master)
+            master = -1
+            deadline = time.monotonic() + harness.DEFAULT_TIMEOUT
+            while True:
+                _, status, usage = os.wait4(program.pid, os.WNOHANG)
+                if _ == program.pid:
+                    break
+                self.assertLess(time.monotonic(), deadline, "still running")
+                time.sleep(0.01)
+            program.returncode = os.waitstatus_to_exitcode(status)
+            stderr = program.stderr.read().decode()
+        finally:
+            program.stderr.close()
+            if master >= 0:
+                os.close(master)
+            if program.returncode is None:
+                program.kill()
+                program.wait()
+        self.assertEqual(program.returncode, 1, stderr)
+        self.assertTrue(stderr.startswith("mireltha: "), stderr)
+        total = round((usage.ru_utime + usage.ru_stime) * TICKS)
+        self.assertLessEqual(total - before, 2, "CPU spent after the input ended")
+
+    def test_resize_to_60x20_and_back_keeps_the_half_typed_reply(self):
+        with Terminal(harness.binary(), args=["/c"]) as terminal:
+            before = half_typed_reply(terminal)
+            terminal.resize(60, 20)
+            terminal.wait_for_text("needs 80x25, now 60x20", row=1)
+            terminal.resize(80, 25)
+            terminal.wait_for_text(REPLY_PROMPT + "xy")
+            terminal.settle()
+            after = terminal.screen()
+            self.assertEqual(after.dump(), before.dump())
+            self.assertEqual(after.rows, before.rows, "colours differ after the resize")
+            self.assertEqual((after.cursor_row, after.cursor_column, after.cursor_visible),
+                             (before.cursor_row, before.cursor_column, True))
+            # The reply goes on where it was: Delete takes the y, Home and Delete the x.
+            terminal.send_keys("Delete", "Home", "Delete")
+            terminal.send_text("n")
+            terminal.send_keys("Enter")
+            terminal.wait_for_text("Question # 3", row=1)
+
+    def test_a_storm_of_resize_signals_leaves_the_reply_and_screen_whole(self):
+        with Terminal(harness.binary(), args=["/c"]) as terminal:
+            before = half_typed_reply(terminal)
+            pid = terminal.pid()
+            for _ in range(200):
+                os.kill(pid, signal.SIGWINCH)
+            terminal.settle(0.5)
+            self.assertTrue(alive(pid))
+            after = terminal.screen()
+            self.assertEqual(after.rows, before.rows)
+            terminal.send_keys("End", "BSpace", "BSpace")
+            terminal.send_text("y")
+            terminal.send_keys("Enter")
+            terminal.wait_for_text("Question # 2", row=1)
+
+    def test_standard_output_not_a_terminal_is_refused(self):
+        # TERM unset or dumb and standard input from /dev/null are in test_terminal_errors.py.
+        for target in ["out.txt", "/dev/null"]:
+            with self.subTest(target):
+                terminal = Terminal(harness.binary(), start=False)
+                self.addCleanup(terminal.close)
+                script = os.path.join(terminal.dir, "run.sh")
+                with open(script) as f:
+                    text = f.read()
+                self.assertIn(" 2> stderr", text)
+                with open(script, "w") as f:
+                    f.write(text.replace(" 2> stderr", " > %s 2> stderr" % target, 1))
+                terminal.start()
+                self.assertEqual(terminal.wait_exit(), 2)
+                lines = terminal.stderr().splitlines()
+                self.assertEqual(len(lines), 1, lines)
+                self.assertTrue(lines[0].startswith("mireltha: "), lines[0])
+                self.assertEqual(terminal.raw_output(), b"")
+                self.assertEqual(terminal.stty_after(), terminal.stty_before())
+                if target == "out.txt":
+                    self.assertEqual(os.path.getsize(os.path.join(terminal.dir, target)), 0)
+                terminal.close()
+
+
+if __name__ == "__main__":
+    harness.run_tests()
