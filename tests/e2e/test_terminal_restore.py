@@ -39,6 +39,17 @@ class TerminalRestoreTest(unittest.TestCase):
             self.assertEqual(screen.cell(row, 1).text_bg, 0)
         self.assertEqual((screen.cursor_row, screen.cursor_column), (3, 1))
 
+    def test_last_screen_is_drawn_whole_with_keys_still_waiting(self):
+        # Keys typed past the end must not stop the last screen half drawn.
+        terminal = self.start("/m")
+        terminal.skip_to_first_question()
+        terminal.send_text("e\rx" + "z" * 40)
+        screen = self.assert_restored(terminal, 0)
+        self.assertEqual(screen.text(2), RULE)
+        for row in range(3, 26):
+            self.assertEqual(screen.line(row), "", "row %d\n%s" % (row, screen.dump()))
+        self.assertEqual((screen.cursor_row, screen.cursor_column), (3, 1))
+
     def test_break_during_a_reply_ends_with_status_3(self):
         # Ctrl-C reaches the program as a key (the tty takes no signals); Ctrl-\ is the break key.
         for key in ["1c", "03"]:

@@ -129,6 +129,9 @@ void TerminalDevice::SetUp() {
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);  // the key strings in terminfo are those of keypad mode
   meta(stdscr, TRUE);
+  // The library would look for typed-ahead keys while drawing and stop short to let them in;
+  // keys are read here, and every presentation must be drawn whole.
+  typeahead(-1);
   EnterRawMode();
 
   int colourCount = 0;
