@@ -1,0 +1,47 @@
+#!/usr/bin/env python3
+"""Installs the build into a temporary prefix and runs the installed program in a tmux pane up
+to the display-mode prompt; also renders the installed manual page.
+
+usage: test_install.py CMAKE BUILD_DIR
+"""
+import os
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
+from harness import DISPLAY_MODE_PROMPT, Terminal  # noqa: E402
+
+INSTALLED = {Path("bin/mireltha"), Path("share/man/man1/mireltha.1.gz")}
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    cmake, build = sys.argv[1], sys.argv[2]
+    with tempfile.TemporaryDirectory() as prefix:
+        run = subprocess.run([cmake, "--install", build, "--prefix", prefix],
+                             capture_output=True, text=True, timeout=120)
+        if run.returncode != 0:
+            sys.exit(f"cmake --install failed:\n{run.stdout}{run.stderr}")
+        files = {path.relative_to(prefix) for path in Path(prefix).rglob("*") if path.is_file()}
+        if files != INSTALLED:
+            sys.exit(f"installed {sorted(map(str, files))}, want {sorted(map(str, INSTALLED))}")
+
+        env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80", MANPAGER="cat")
+        page = subprocess.run(["man", "--warnings", "-l", f"{prefix}/share/man/man1/mireltha.1.gz"],
+                              capture_output=True, text=True, env=env, timeout=60)
+        if page.returncode != 0 or page.stderr.strip() or "SYNOPSIS" not in page.stdout:
+            sys.exit(f"the installed manual page does not render cleanly:\n{page.stderr}")
+
+        # The program that runs is the installed copy, not the one in the build folder.
+        with Terminal(f"{prefix}/bin/mireltha") as terminal:
+            screen = terminal.wait_for_text(DISPLAY_MODE_PROMPT, row=12)
+            if screen.find(DISPLAY_MODE_PROMPT) != (12, 1):
+                sys.exit(f"the prompt is not at row 12, column 1:\n{screen.dump()}")
+    print("installed program and manual page work from the prefix")
+
+
+if __name__ == "__main__":
+    main()
