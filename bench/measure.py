@@ -173,6 +173,7 @@ class Bench:
         contenders = {"mireltha": [self.program], **PEER_YESNO, VARIANT: [self.variant]}
         times = {name: [] for name in contenders}
         first_byte = {name: [] for name in contenders}
+        on_cpu = {name: [] for name in contenders}
         baseline = []
         for _ in range(runs):  # interleaved, so that drift in the machine hits all alike
             for name, argv in contenders.items():
@@ -180,13 +181,15 @@ class Bench:
                 done = p.settle(until=lambda: p.screen.contains("Color?"))
                 times[name].append(done - p.started)
                 first_byte[name].append(p.first_arrival - p.started)
+                on_cpu[name].append(p.cpu_ns())  # what the machine's load cannot stretch
                 p.kill()
             p = ptydrive.Program(["/bin/true"])  # what spawning alone costs
             p.wait_exit()
             baseline.append(p.ended - p.started)
         self.results["startup"] = {
             name: {"runs": len(v), "median_ms": ms(median(v)), "p90_ms": ms(percentile(v, 0.9)),
-                   "min_ms": ms(min(v)), "first_byte_ms": ms(median(first_byte[name]))}
+                   "min_ms": ms(min(v)), "first_byte_ms": ms(median(first_byte[name])),
+                   "cpu_ms": ms(median(on_cpu[name]))}
             for name, v in times.items()}
         self.results["startup_baseline_ms"] = ms(median(baseline))
         self.commands["startup"] = {n: command_line(a) for n, a in contenders.items()}
@@ -219,7 +222,8 @@ class Bench:
 
     # 2. Echo latency ------------------------------------------------------------------------
 
-    def _type_burst(self, p, count, latencies, byte_counts):
+    def _type_burst(self, p, count, latencies, byte_counts, cpu):
+        cpu_before = p.cpu_ns()
         for k in range(count):
             char = LETTERS[k % 26]
             before = p.written
@@ -228,6 +232,7 @@ class Bench:
             latencies.append(arrived - sent)
             p.settle()
             byte_counts.append(p.written - before)
+        cpu.append((p.cpu_ns() - cpu_before) / count)
         # The last 26 letters typed must stand on the screen, the rows joined where a reply
         # wraps.
         start = (count - 26) % 26
@@ -244,7 +249,7 @@ class Bench:
         return p
 
     def echo(self, bursts, burst):
-        samples = {name: ([], []) for name in ("mireltha",) + PEERS}
+        samples = {name: ([], [], []) for name in ("mireltha",) + PEERS}
         ours = self._reach_question_1([self.program, "/C"])
         for _ in range(bursts):  # a burst of each program in turn
             self._type_burst(ours, burst, *samples["mireltha"])
@@ -262,8 +267,8 @@ class Bench:
         self.results["echo"] = {
             name: {"keys": len(lat), "median_us": us(median(lat)),
                    "p99_us": us(percentile(lat, 0.99)), "max_us": us(max(lat)),
-                   "bytes_per_key": statistics.mean(sizes)}
-            for name, (lat, sizes) in samples.items()}
+                   "bytes_per_key": statistics.mean(sizes), "cpu_per_key_us": us(median(cpu))}
+            for name, (lat, sizes, cpu) in samples.items()}
         self.commands["echo"] = {"mireltha": command_line([self.program, "/C"]) +
                                  ", keys for the splash and introduction, then at question 1",
                                  **{n: command_line(a) for n, a in PEER_INPUTBOX.items()}}
@@ -465,6 +470,23 @@ class Bench:
             raise RuntimeError(f"callgrind run {name} ended with status {p.status}")
         return out
 
+    def _peer_instructions_per_key(self, peer, keys):
+        """A peer's input box under callgrind, closed by Enter at once and after the keys;
+        the difference over the keys."""
+        counts = []
+        for typed in (0, keys):
+            out = self.tool(f"callgrind.{peer}.{typed}.out")
+            p = ptydrive.Program(["valgrind", "--tool=callgrind",
+                                  f"--callgrind-out-file={out}"] + PEER_INPUTBOX[peer])
+            p.settle(until=lambda: p.screen.contains("Which One?"), timeout=120)
+            for k in range(typed):
+                p.send(LETTERS[k % 26].encode())
+                p.settle(until=lambda: p.since_mark != b"", timeout=60)
+            p.send(ENTER)
+            p.wait_exit(timeout=120)
+            counts.append(callgrind_total(out))
+        return (counts[1] - counts[0]) / keys
+
     def instructions(self, bursts, burst, questions):
         typing = []
         for _ in range(bursts):
@@ -475,6 +497,7 @@ class Bench:
         typed = callgrind_total(typed_out)
         answered = callgrind_total(self._callgrind("answered", [b"N", ENTER] * questions))
         keys = bursts * burst
+        peers = {peer: self._peer_instructions_per_key(peer, burst) for peer in PEERS}
         by_object, functions = callgrind_split(typed_out, {
             "Renderer::Present": r"Renderer::Present\(",
             "doupdate": r"doupdate_sp\b",
@@ -483,7 +506,7 @@ class Bench:
         self.results["instructions"] = {
             "base": base, "typed": typed, "answered": answered, "keys": keys,
             "escapes": bursts, "questions": questions, "per_key": (typed - base) / keys,
-            "per_question": (answered - base) / questions,
+            "per_question": (answered - base) / questions, "peers_per_key": peers,
             "typed_by_object": by_object, "typed_functions": functions}
         self.commands["instructions"] = command_line(
             ["valgrind", "--tool=callgrind", "--callgrind-out-file=OUT",
@@ -547,7 +570,7 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--output", required=True)
     parser.add_argument("--json")
-    parser.add_argument("--startup-runs", type=int, default=60)
+    parser.add_argument("--startup-runs", type=int, default=200)
     parser.add_argument("--idle-seconds", type=float, default=10.0)
     args = parser.parse_args()
 

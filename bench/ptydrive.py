@@ -55,7 +55,8 @@ class Program:
         self.keep_log = keep_log
         self.log = []  # (arrival ns, bytes) when keep_log
         self.written = 0  # bytes the program wrote to the terminal
-        self.screen = vt.Screen(ROWS, COLUMNS, reply=self._answer)
+        self._screen = vt.Screen(ROWS, COLUMNS, reply=self._answer)
+        self._unfed = []  # output not yet played on the screen
         self.since_mark = b""
         self.last_arrival = None
         self.first_arrival = None
@@ -107,8 +108,17 @@ class Program:
             self.first_arrival = arrival
         if self.keep_log:
             self.log.append((arrival, data))
-        self.screen.feed(data)
+        self._unfed.append(data)
         return True
+
+    @property
+    def screen(self):
+        """The terminal's screen. Output is played on it only when it is looked at, so that
+        reading the next chunk as it arrives is never held up by it."""
+        if self._unfed:
+            data, self._unfed = b"".join(self._unfed), []
+            self._screen.feed(data)
+        return self._screen
 
     def _reap(self):
         self.exited = True
@@ -180,6 +190,7 @@ class Program:
         while True:
             if self._read(0.001):
                 continue
+            self.screen  # plays the output, which answers any query the program made
             if self.exited:
                 if until is None or until():
                     return self.last_arrival

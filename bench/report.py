@@ -125,8 +125,10 @@ def render(bench):
     add(f"| 3 | ... against a full repaint of every screen | {n(b['written'])} | | | "
         f"(report) {n(b['full_repaint']['total'])} | "
         f"{b['written'] / b['full_repaint']['total']:.2f}x |")
+    pk = ins["peers_per_key"]
     add(f"| 4 | Instructions per key echoed (callgrind, rendering included) | "
-        f"{n(ins['per_key'])} | | | under 200,000 | {verdict(ins['per_key'] < 200000)} |")
+        f"{n(ins['per_key'])} | {n(pk['dialog'])} | {n(pk['whiptail'])} | under 200,000 | "
+        f"{verdict(ins['per_key'] < 200000)} |")
     add(f"| 4 | Instructions per question screen drawn (its reply keys included) | "
         f"{n(ins['per_question'])} | | | (report) | |")
     add(f"| 5 | CPU time idle for {r['idle']['seconds']:.0f} s at a reply prompt (ms) | "
@@ -151,12 +153,16 @@ def render(bench):
     add("reading the terminal; the programs take turns, run after run. The peers show a")
     add("comparable question box.")
     add("")
-    add("| Program | median (ms) | 90th percentile (ms) | fastest (ms) | first byte, median (ms) |")
-    add("|---|---|---|---|---|")
+    add("| Program | median (ms) | 90th percentile (ms) | fastest (ms) | first byte, median (ms) "
+        "| on CPU until then, median (ms) |")
+    add("|---|---|---|---|---|---|")
     for name in ("mireltha", "dialog", "whiptail", VARIANT):
         v = s[name]
         add(f"| {name} | {v['median_ms']:.2f} | {v['p90_ms']:.2f} | {v['min_ms']:.2f} | "
-            f"{v['first_byte_ms']:.2f} |")
+            f"{v['first_byte_ms']:.2f} | {v['cpu_ms']:.2f} |")
+    add("")
+    add("The on-CPU time is the process's own, from the scheduler's account when the frame is")
+    add("done; unlike the elapsed time, waiting for a CPU on a busy machine does not stretch it.")
     add("")
     add(f"Spawning `/bin/true` the same way until it has exited takes "
         f"{r['startup_baseline_ms']:.2f} ms (median); that cost is in every figure above.")
@@ -190,12 +196,14 @@ def render(bench):
     add("The bursts of the three programs take turns.")
     add("")
     add("| Program | keys | median (µs) | 99th percentile (µs) | slowest (µs) | "
-        "bytes written per key |")
-    add("|---|---|---|---|---|---|")
+        "bytes written per key | on CPU per key (µs) |")
+    add("|---|---|---|---|---|---|---|")
     for name in ("mireltha", "dialog", "whiptail"):
         v = e[name]
         add(f"| {name} | {v['keys']:,} | {v['median_us']:.0f} | {v['p99_us']:.0f} | "
-            f"{v['max_us']:.0f} | {v['bytes_per_key']:.1f} |")
+            f"{v['max_us']:.0f} | {v['bytes_per_key']:.1f} | {v['cpu_per_key_us']:.1f} |")
+    add("")
+    add("The on-CPU time per key is the program's own over a burst, the median of the bursts.")
     add("")
     for name, command in c["echo"].items():
         add(f"- {name}: `{_short(command)}`")
@@ -266,6 +274,9 @@ def render(bench):
         f"{ins['questions']} questions answered \"N\"")
     add("before the \"E\". Per key = (b - a) / keys (the Escs counted in); per question screen =")
     add("(c - a) / questions, each with its letter and Enter.")
+    add("")
+    add("For the peers, an input box closed by Enter at once and after 200 letters: per key =")
+    add("the difference over 200.")
     add("")
     add("| Run | instructions |")
     add("|---|---|")
