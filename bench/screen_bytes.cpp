@@ -83,8 +83,8 @@ std::string HorizontalMove(int from, int to, bool pendingWrap) {
   if (to > from) relative = Counted(to - from, 'C');
   if (to < from) {
     const std::string back = Counted(from - to, 'D');
-    const std::string spaces = pendingWrap ? back : Repeated("\b", from - to);
-    relative = Shortest({&back, &spaces});
+    const std::string backspaces = pendingWrap ? back : Repeated("\b", from - to);
+    relative = Shortest({&back, &backspaces});
   }
   return Shortest({&absolute, &carriage, &relative});
 }
