@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/scripted_keyboard.h"
 #include "console/screen_model.h"
+#include "console/scripted_keyboard.h"
 
 namespace mireltha::testing {
 

@@ -40,11 +40,15 @@ inline constexpr unsigned char kEscape = 27;
 inline constexpr unsigned char kCtrlBackslash = 28;
 }  // namespace ascii
 
-inline KeyText CharKey(unsigned char c) { return KeyText(1, static_cast<char>(c)); }
+inline KeyText CharKey(unsigned char c) {
+  return KeyText(1, static_cast<char>(c));
+}
 inline KeyText ScanKey(unsigned char code) {
   return KeyText{'\0', static_cast<char>(code)};
 }
-inline bool IsScanKey(std::string_view key) { return key.size() == 2 && key[0] == '\0'; }
+inline bool IsScanKey(std::string_view key) {
+  return key.size() == 2 && key[0] == '\0';
+}
 inline unsigned char ScanCode(std::string_view key) {
   return IsScanKey(key) ? static_cast<unsigned char>(key[1]) : 0;
 }

@@ -5,7 +5,9 @@
 
 namespace mireltha {
 
-ScreenModel::ScreenModel() { cells_.fill(BlankCell()); }
+ScreenModel::ScreenModel() {
+  cells_.fill(BlankCell());
+}
 
 Cell ScreenModel::BlankCell() const {
   return Cell{' ', static_cast<unsigned char>(foreground_),
@@ -100,7 +102,9 @@ void ScreenModel::PrintInteger(int value, bool endLine) {
   PrintText((value < 0 ? "-" : " ") + std::to_string(magnitude) + " ", endLine);
 }
 
-std::string ScreenModel::RowText(int row) const { return TextAt(row, 1, kScreenColumns); }
+std::string ScreenModel::RowText(int row) const {
+  return TextAt(row, 1, kScreenColumns);
+}
 
 std::string ScreenModel::TextAt(int row, int first, int last) const {
   std::string text;

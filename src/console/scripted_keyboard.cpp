@@ -17,7 +17,9 @@ ScriptedKeyboard& ScriptedKeyboard::Press(KeyText key) {
   return *this;
 }
 
-ScriptedKeyboard& ScriptedKeyboard::PressScan(unsigned char code) { return Press(ScanKey(code)); }
+ScriptedKeyboard& ScriptedKeyboard::PressScan(unsigned char code) {
+  return Press(ScanKey(code));
+}
 
 ScriptedKeyboard& ScriptedKeyboard::PressBreak() {
   keys_.push_back(KeyEvent::Break());

@@ -2,6 +2,8 @@
 
 namespace mireltha {
 
-void ResetEvaluation(EvaluationRecord& record) { record = EvaluationRecord{}; }
+void ResetEvaluation(EvaluationRecord& record) {
+  record = EvaluationRecord{};
+}
 
 }  // namespace mireltha

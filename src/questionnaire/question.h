@@ -72,7 +72,9 @@ struct Section {
 };
 
 // Builds an outcome: a score change and the next step.
-constexpr Outcome Then(Step next) { return Outcome{0, 0, FlagChange::kNone, next}; }
+constexpr Outcome Then(Step next) {
+  return Outcome{0, 0, FlagChange::kNone, next};
+}
 constexpr Outcome Score(int axis, int change, Step next) {
   return Outcome{axis, change, FlagChange::kNone, next};
 }

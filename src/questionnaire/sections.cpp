@@ -27,8 +27,8 @@ Step TestAfterQuestion12(EvaluationRecord& record) {
 }
 
 Step TestAfterQuestion24(EvaluationRecord& record) {
-  const int sum = record.axisScore[1] + record.axisScore[2] + record.axisScore[3] +
-                  record.axisScore[4];
+  const int sum =
+      record.axisScore[1] + record.axisScore[2] + record.axisScore[3] + record.axisScore[4];
   if (sum >= 3) record.axisScore[5] += 1;
   return Step::Question(47);
 }

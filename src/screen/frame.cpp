@@ -51,8 +51,12 @@ int FirstPromptRow(int promptRowSelector) {
   }
 }
 
-void SetTitleColours(Session& session) { UseColours(session.console, session.scheme.titleColours); }
-void SetBodyColours(Session& session) { UseColours(session.console, session.scheme.bodyColours); }
+void SetTitleColours(Session& session) {
+  UseColours(session.console, session.scheme.titleColours);
+}
+void SetBodyColours(Session& session) {
+  UseColours(session.console, session.scheme.bodyColours);
+}
 
 void DrawTitleBar(Session& session) {
   Console& console = session.console;
@@ -119,9 +123,15 @@ void DrawBoxedText(Session& session, std::string_view text) {
   console.PrintText(std::string(1, static_cast<char>(217)), true);
 }
 
-void WaitForKey(Session& session) { session.replyText = session.console.WaitKey(); }
+void WaitForKey(Session& session) {
+  session.replyText = session.console.WaitKey();
+}
 
-void AskYesNoDontKnow(Session& session) { AskWithPrompt(session, true); }
-void AskYesNo(Session& session) { AskWithPrompt(session, false); }
+void AskYesNoDontKnow(Session& session) {
+  AskWithPrompt(session, true);
+}
+void AskYesNo(Session& session) {
+  AskWithPrompt(session, false);
+}
 
 }  // namespace mireltha
