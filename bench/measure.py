@@ -103,8 +103,8 @@ def _code_owner(location):
     found = re.search(r"\[([^\]]+)\]\s*$", location)
     where = found.group(1) if found else location.split(":")[0]
     name = os.path.basename(where)
-    if where.startswith(ROOT) or name.startswith("mireltha"):
-        return "MIRELTHA"
+    if where.startswith((ROOT, "src/", "/usr/include/")) or name.startswith("mireltha"):
+        return "MIRELTHA"  # our code, with the standard library's templates inlined in it
     if name.startswith(("libncursesw", "libtinfo")):
         return "curses (libncursesw, libtinfo)"
     if name.startswith(("libc.", "ld-linux", "libm.")) or where.startswith("./"):
@@ -118,7 +118,7 @@ def callgrind_split(path, inclusive_functions):
     """Exclusive instructions by whose code ran, and the inclusive count of some functions."""
     annotate = lambda inclusive: subprocess.run(
         ["callgrind_annotate", "--auto=no", f"--inclusive={inclusive}", "--threshold=100",
-         path], check=True, capture_output=True, text=True).stdout
+         path], check=True, capture_output=True, text=True, cwd=ROOT).stdout  # paths from ROOT
     line_pattern = re.compile(r"^\s*([\d,]+)\s+\([\s\d.]+%\)\s+(.*)$")
     by_owner = collections.Counter()
     for line in annotate("no").splitlines():
@@ -499,8 +499,8 @@ class Bench:
         keys = bursts * burst
         peers = {peer: self._peer_instructions_per_key(peer, burst) for peer in PEERS}
         by_object, functions = callgrind_split(typed_out, {
-            "Renderer::Present": r"Renderer::Present\(",
-            "doupdate": r"doupdate_sp\b",
+            report.PRESENT: r"Renderer::Present\(",
+            "the curses refresh (doupdate)": r"doupdate_sp\b",
             "LineEditor::Feed": r"LineEditor::Feed\(",
         })
         self.results["instructions"] = {
@@ -554,8 +554,11 @@ class Bench:
         subprocess.run(hyperfine, check=True, stdout=self.log, stderr=self.log, cwd=ROOT)
         with open(export) as exported:
             timing = json.load(exported)["results"][0]
-        own = json.loads(subprocess.run(["taskset", "-c", str(cpu)] + tool, check=True,
-                                        capture_output=True, text=True, cwd=ROOT).stdout)
+        own_runs = [json.loads(subprocess.run(["taskset", "-c", str(cpu)] + tool, check=True,
+                                              capture_output=True, text=True,
+                                              cwd=ROOT).stdout) for _ in range(5)]
+        own = {"per_second": median(run["per_second"] for run in own_runs),
+               "key_waits": own_runs[0]["key_waits"]}
         self.results["throughput"] = {
             "count": count, "runs": runs, "median_s": timing["median"],
             "per_second": count / timing["median"], "inner_per_second": own["per_second"],

@@ -8,6 +8,7 @@ import subprocess
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 VARIANT = "mireltha, C++ runtime linked in"
+PRESENT = "Renderer::Present, with the curses refresh it calls"
 
 
 def n(value, digits=0):
@@ -338,7 +339,8 @@ def render(bench):
         f"waits) {n(t['count'])} times")
     add("on the scripted console, each with a fresh keyboard and console, on one pinned core;")
     add(f"hyperfine's median over {t['runs']} runs gives {n(t['per_second'])} evaluations per "
-        f"second (the tool's own clock, without process start: {n(t['inner_per_second'])}).")
+        f"second (the tool's own clock, without process start, median of 5 runs: "
+        f"{n(t['inner_per_second'])}).")
     add("")
     add(f"- `{c['throughput']}`")
     add("")
@@ -399,7 +401,7 @@ def findings(bench, faster_peer, smaller_peer):
             f"of them in the shortest output found.")
     ins = r["instructions"]
     if ins["per_key"] > 0.9 * 200000:
-        present = ins["typed_functions"].get("Renderer::Present", 0)
+        present = ins["typed_functions"].get(PRESENT, 0)
         out.append(
             f"Instructions per key: {ins['per_key']:,.0f}; Renderer::Present takes "
             f"{100 * present / ins['typed']:.0f}% of the typing run.")
