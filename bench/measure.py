@@ -174,6 +174,7 @@ class Bench:
         times = {name: [] for name in contenders}
         first_byte = {name: [] for name in contenders}
         on_cpu = {name: [] for name in contenders}
+        faults = {name: [] for name in contenders}
         baseline = []
         for _ in range(runs):  # interleaved, so that drift in the machine hits all alike
             for name, argv in contenders.items():
@@ -182,6 +183,7 @@ class Bench:
                 times[name].append(done - p.started)
                 first_byte[name].append(p.first_arrival - p.started)
                 on_cpu[name].append(p.cpu_ns())  # what the machine's load cannot stretch
+                faults[name].append(p.page_faults())
                 p.kill()
             p = ptydrive.Program(["/bin/true"])  # what spawning alone costs
             p.wait_exit()
@@ -189,7 +191,7 @@ class Bench:
         self.results["startup"] = {
             name: {"runs": len(v), "median_ms": ms(median(v)), "p90_ms": ms(percentile(v, 0.9)),
                    "min_ms": ms(min(v)), "first_byte_ms": ms(median(first_byte[name])),
-                   "cpu_ms": ms(median(on_cpu[name]))}
+                   "cpu_ms": ms(median(on_cpu[name])), "page_faults": median(faults[name])}
             for name, v in times.items()}
         self.results["startup_baseline_ms"] = ms(median(baseline))
         self.commands["startup"] = {n: command_line(a) for n, a in contenders.items()}

@@ -229,6 +229,12 @@ class Program:
         with open(f"/proc/{self.pid}/schedstat") as stat:
             return int(stat.read().split()[0])
 
+    def page_faults(self):
+        """Minor and major page faults of the program so far."""
+        with open(f"/proc/{self.pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return int(fields[7]) + int(fields[9])
+
     def wakeups(self):
         with open(f"/proc/{self.pid}/status") as status:
             for line in status:

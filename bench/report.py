@@ -155,12 +155,12 @@ def render(bench):
     add("comparable question box.")
     add("")
     add("| Program | median (ms) | 90th percentile (ms) | fastest (ms) | first byte, median (ms) "
-        "| on CPU until then, median (ms) |")
-    add("|---|---|---|---|---|---|")
+        "| on CPU until then, median (ms) | page faults until then |")
+    add("|---|---|---|---|---|---|---|")
     for name in ("mireltha", "dialog", "whiptail", VARIANT):
         v = s[name]
         add(f"| {name} | {v['median_ms']:.2f} | {v['p90_ms']:.2f} | {v['min_ms']:.2f} | "
-            f"{v['first_byte_ms']:.2f} | {v['cpu_ms']:.2f} |")
+            f"{v['first_byte_ms']:.2f} | {v['cpu_ms']:.2f} | {v['page_faults']:.0f} |")
     add("")
     add("The on-CPU time is the process's own, from the scheduler's account when the frame is")
     add("done; unlike the elapsed time, waiting for a CPU on a busy machine does not stretch it.")
