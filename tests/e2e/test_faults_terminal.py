@@ -148,6 +148,27 @@ class TerminalFaultsTest(unittest.TestCase):
             terminal.send_keys("Enter")
             terminal.wait_for_text("Question # 3", row=1)
 
+    def test_degenerate_sizes_in_a_reply_are_survived(self):
+        # Down to a single cell and out to 200x1: the notice shows where it fits, nothing is
+        # taken as a key, and at 80x25 the screen and the reply come back as they were.
+        sizes = [(1, 1, None), (2, 1, None), (9, 3, "Now 9x3"), (1, 30, None),
+                 (200, 1, "now 200x1"), (79, 25, "now 79x25"), (80, 24, "now 80x24")]
+        with Terminal(harness.binary(), args=["/c"]) as terminal:
+            before = half_typed_reply(terminal)
+            pid = terminal.pid()
+            for width, height, notice in sizes:
+                terminal.resize(width, height)
+                if notice:
+                    terminal.wait_for_text(notice)
+                else:
+                    terminal.settle()
+                self.assertTrue(alive(pid), "ended at %dx%d" % (width, height))
+            terminal.resize(80, 25)
+            terminal.wait_for_text(REPLY_PROMPT + "xy")
+            terminal.settle()
+            self.assertEqual(terminal.screen().rows, before.rows)
+            self.assertIsNone(terminal.status())
+
     def test_a_storm_of_resize_signals_leaves_the_reply_and_screen_whole(self):
         with Terminal(harness.binary(), args=["/c"]) as terminal:
             before = half_typed_reply(terminal)
