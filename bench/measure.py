@@ -35,6 +35,7 @@ ENTER, ESC = b"\r", b"\x1b"
 PEERS = ("dialog", "whiptail")
 PEER_YESNO = {peer: [peer, "--yesno", "Do You Want Color? (Y/N)", "7", "40"] for peer in PEERS}
 PEER_INPUTBOX = {peer: [peer, "--inputbox", "Which One?", "8", "40"] for peer in PEERS}
+MEMORY_RUNS = 5
 # The program with the C++ runtime linked in, measured beside it where that matters.
 VARIANT = "mireltha, C++ runtime linked in"
 
@@ -83,6 +84,12 @@ def read_key_script(path):
             else:
                 raise ValueError(f"{path}: cannot read {line!r}")
     return entries
+
+
+def median_memory(runs):
+    return {"time_kib": median(r["time_kib"] for r in runs),
+            "sampled_kib": median(r["sampled_kib"] for r in runs),
+            "largest_process": runs[0]["largest_process"], "runs": len(runs)}
 
 
 def flatten(entries):
@@ -296,8 +303,13 @@ class Bench:
         for kind, key in (("bound", "bound"), ("least", "least"), ("repaint", "full_repaint")):
             self._check_output(f"{emitted}.{kind}", bound[key]["per_screen"], model, kind)
 
-        run = self._run_evaluation(self.program, keys, model, "mireltha")
-        variant = self._run_evaluation(self.variant, keys, model, "variant")
+        # Resident memory varies a little from run to run (which library pages the kernel
+        # maps around a fault): the median of several runs. The bytes are the same every run.
+        runs = [self._run_evaluation(self.program, keys, model, "mireltha")
+                for _ in range(MEMORY_RUNS)]
+        variants = [self._run_evaluation(self.variant, keys, model, "variant")
+                    for _ in range(MEMORY_RUNS)]
+        run, variant = runs[0], variants[0]
         self.results["bytes"] = {
             "keys": len(keys), "screens": bound["screens"], "written": run["written"],
             "bound": bound["bound"], "least": bound["least"],
@@ -307,7 +319,11 @@ class Bench:
             "steps": run["steps"],
             "worst_steps": self._worst_steps(run["steps"], bound["least"]["per_screen"]),
         }
-        self.results["rss"] = {"mireltha": run["memory"], VARIANT: variant["memory"]}
+        self.results["rss"] = {"mireltha": median_memory([r["memory"] for r in runs]),
+                               VARIANT: median_memory([r["memory"] for r in variants])}
+        if len({r["written"] for r in runs}) != 1:
+            self.notes.append("The bytes written differed between runs of the same keys: "
+                              f"{sorted(r['written'] for r in runs)}.")
         self.commands["bytes"] = {
             "mireltha": run["command"] + " with the keys of bench/evaluation.keys",
             "bound": command_line([relative(bound_command[0]), relative(KEYS_FILE)])}
@@ -430,15 +446,19 @@ class Bench:
             with open(path, "w") as out:
                 out.write(script)
             time_file = self.tool(f"time.{peer}")
-            p = ptydrive.Program(["/usr/bin/time", "-f", "%M", "-o", time_file, "bash", path])
-            for screen_keys in answers:
-                for key in screen_keys:
-                    before = p.written
-                    p.settle(until=lambda: p.written > before, whole_session=True)
-                    p.sample_memory()
-                    p.send(key)
-            p.wait_exit()
-            self.results["rss"][peer] = self._memory(p, time_file)
+            memory = []
+            for _ in range(MEMORY_RUNS):
+                p = ptydrive.Program(["/usr/bin/time", "-f", "%M", "-o", time_file, "bash",
+                                      path])
+                for screen_keys in answers:
+                    for key in screen_keys:
+                        before = p.written
+                        p.settle(until=lambda: p.written > before, whole_session=True)
+                        p.sample_memory()
+                        p.send(key)
+                p.wait_exit()
+                memory.append(self._memory(p, time_file))
+            self.results["rss"][peer] = median_memory(memory)
             self.results["peer_bytes"][peer] = {"boxes": len(answers), "written": p.written}
             self.commands["rss"][peer] = (f"/usr/bin/time -f %M bash {relative(path)}, "
                                           f"{len(answers)} boxes, one for each screen")

@@ -316,7 +316,8 @@ def render(bench):
     add("The whole evaluation of measure 3 for MIRELTHA; for each peer, the script of 22 boxes")
     add("(one process a box, started by bash). `time -f %M` is the kernel's peak for the process")
     add("and its children; VmHWM is the largest peak read from /proc while the run waited for")
-    add("keys, of any process of the run but time(1).")
+    add(f"keys, of any process of the run but time(1). Medians of {rss['mireltha']['runs']} "
+        "runs each.")
     add("")
     add("| Program | time -f %M (KiB) | largest VmHWM (KiB) | of the process |")
     add("|---|---|---|---|")
