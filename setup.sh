@@ -61,10 +61,10 @@ case "$mode" in
     echo "== clang++ build: every test" >&2
     build build-clang clang++ -DMIRELTHA_TESTS=ON
     (cd build-clang && ctest --output-on-failure -j "$jobs")
-    echo "== clang++ build with AddressSanitizer and UndefinedBehaviorSanitizer: every test but e2e" >&2
+    echo "== clang++ build with AddressSanitizer and UndefinedBehaviorSanitizer: every test" >&2
     build build-asan clang++ -DMIRELTHA_TESTS=ON -DMIRELTHA_SANITIZE=ON
     (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j "$jobs" -LE e2e)
+      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j "$jobs")
     echo "== fuzzers of the clang++ build, 60 seconds each" >&2
     tests/fuzz/run-fuzzers.sh build-clang 60
     ;;

@@ -17,6 +17,9 @@ import harness
 from harness import PRESS_ANY_KEY, REPLY_PROMPT, Terminal
 
 TICKS = os.sysconf("SC_CLK_TCK")
+# CPU allowed on the way out, in clock ticks (100 a second): what a clean exit takes, also with
+# the sanitizers' checks at exit, and far below what a loop spinning on a dead terminal burns.
+EXIT_TICKS = 10
 
 
 def alive(pid):
@@ -68,7 +71,7 @@ class TerminalFaultsTest(unittest.TestCase):
                         ticks = cpu_ticks(pid)
                         last = ticks if ticks is not None else last
                         time.sleep(0.01)
-                    self.assertLessEqual(last - before, 2, "CPU spent on the way out")
+                    self.assertLessEqual(last - before, EXIT_TICKS, "CPU spent on the way out")
 
     def test_end_of_input_in_a_reply_exits_with_status_1_without_spinning(self):
         # A pty that is not the controlling terminal: closing its master ends the input
@@ -127,7 +130,7 @@ class TerminalFaultsTest(unittest.TestCase):
         self.assertEqual(program.returncode, 1, stderr)
         self.assertTrue(stderr.startswith("mireltha: "), stderr)
         total = round((usage.ru_utime + usage.ru_stime) * TICKS)
-        self.assertLessEqual(total - before, 2, "CPU spent after the input ended")
+        self.assertLessEqual(total - before, EXIT_TICKS, "CPU spent after the input ended")
 
     def test_resize_to_60x20_and_back_keeps_the_half_typed_reply(self):
         with Terminal(harness.binary(), args=["/c"]) as terminal:
