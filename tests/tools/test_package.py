@@ -22,7 +22,11 @@ def output(*command):
 def library_packages(program):
     """The Debian package of each library in the program's NEEDED entries."""
     needed = re.findall(r"^\s*NEEDED\s+(\S+)", output("objdump", "-p", program), re.M)
-    resolved = dict(re.findall(r"^\s*(\S+) => (\S+)", output("ldd", program), re.M))
+    listing = output("ldd", program)
+    resolved = dict(re.findall(r"^\s*(\S+) => (\S+)", listing, re.M))
+    # The dynamic loader itself is listed by its path alone.
+    for path in re.findall(r"^\s*(/\S+) \(", listing, re.M):
+        resolved.setdefault(os.path.basename(path), path)
     packages = {}
     for library in needed:
         path = resolved.get(library)

@@ -39,6 +39,8 @@ class Renderer {
   // The terminal's size changed: the next presentation repaints everything.
   void Resize(int rows, int columns);
   bool Fits() const { return rows_ >= kScreenRows && columns_ >= kScreenColumns; }
+  // After a resize, or while the size notice stands, the next presentation redraws.
+  bool NeedsRepaint() const { return !valid_; }
   // Shows the model (or the size notice), then rings the bells asked for since.
   void Present(const ScreenModel& screen);
   void RequestBell() { ++bells_; }

@@ -241,8 +241,11 @@ std::optional<KeyEvent> TerminalDevice::Poll() {
 }
 
 KeyEvent TerminalDevice::Wait(const ScreenModel& screen) {
+  // The screen cannot change while the program waits, so it is presented again only when the
+  // terminal needs a repaint (a resize).
+  Present(screen);
   for (;;) {
-    Present(screen);
+    if (renderer_->NeedsRepaint()) Present(screen);
     if (!keys_.empty()) {
       KeyEvent key = std::move(keys_.front());
       keys_.pop_front();
