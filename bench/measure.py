@@ -36,8 +36,6 @@ PEERS = ("dialog", "whiptail")
 PEER_YESNO = {peer: [peer, "--yesno", "Do You Want Color? (Y/N)", "7", "40"] for peer in PEERS}
 PEER_INPUTBOX = {peer: [peer, "--inputbox", "Which One?", "8", "40"] for peer in PEERS}
 MEMORY_RUNS = 5
-# The program with the C++ runtime linked in, measured beside it where that matters.
-VARIANT = "mireltha, C++ runtime linked in"
 
 
 def median(values):
@@ -111,7 +109,9 @@ def _code_owner(location):
     where = found.group(1) if found else location.split(":")[0]
     name = os.path.basename(where)
     if where.startswith((ROOT, "src/", "/usr/include/")) or name.startswith("mireltha"):
-        return "MIRELTHA"  # our code, with the standard library's templates inlined in it
+        # Our code, with the standard library's templates inlined in it and the C++ runtime
+        # linked into the program.
+        return "MIRELTHA"
     if name.startswith(("libncursesw", "libtinfo")):
         return "curses (libncursesw, libtinfo)"
     if name.startswith(("libc.", "ld-linux", "libm.")) or where.startswith("./"):
@@ -162,7 +162,6 @@ class Bench:
     def __init__(self, build, log):
         self.build = build
         self.program = os.path.join(build, "mireltha", "mireltha")
-        self.variant = os.path.join(build, "mireltha_static_runtime")
         self.log = log
         self.results = {}
         self.commands = {}
@@ -177,7 +176,7 @@ class Bench:
     # 1. Start-up to first complete frame ----------------------------------------------------
 
     def startup(self, runs):
-        contenders = {"mireltha": [self.program], **PEER_YESNO, VARIANT: [self.variant]}
+        contenders = {"mireltha": [self.program], **PEER_YESNO}
         times = {name: [] for name in contenders}
         first_byte = {name: [] for name in contenders}
         on_cpu = {name: [] for name in contenders}
@@ -208,7 +207,7 @@ class Bench:
         """Instructions from exec to the first frame: each program is ended by SIGTERM once
         the frame is drawn, and callgrind writes its counts at the exit."""
         counts, split = {}, {}
-        contenders = {"mireltha": [self.program], **PEER_YESNO, VARIANT: [self.variant]}
+        contenders = {"mireltha": [self.program], **PEER_YESNO}
         for index, (name, argv) in enumerate(contenders.items()):
             out = self.tool(f"callgrind.startup.{index}.out")
             p = ptydrive.Program(["valgrind", "--tool=callgrind",
@@ -307,9 +306,7 @@ class Bench:
         # maps around a fault): the median of several runs. The bytes are the same every run.
         runs = [self._run_evaluation(self.program, keys, model, "mireltha")
                 for _ in range(MEMORY_RUNS)]
-        variants = [self._run_evaluation(self.variant, keys, model, "variant")
-                    for _ in range(MEMORY_RUNS)]
-        run, variant = runs[0], variants[0]
+        run = runs[0]
         self.results["bytes"] = {
             "keys": len(keys), "screens": bound["screens"], "written": run["written"],
             "bound": bound["bound"], "least": bound["least"],
@@ -319,16 +316,14 @@ class Bench:
             "steps": run["steps"],
             "worst_steps": self._worst_steps(run["steps"], bound["least"]["per_screen"]),
         }
-        self.results["rss"] = {"mireltha": median_memory([r["memory"] for r in runs]),
-                               VARIANT: median_memory([r["memory"] for r in variants])}
+        self.results["rss"] = {"mireltha": median_memory([r["memory"] for r in runs])}
         if len({r["written"] for r in runs}) != 1:
             self.notes.append("The bytes written differed between runs of the same keys: "
                               f"{sorted(r['written'] for r in runs)}.")
         self.commands["bytes"] = {
             "mireltha": run["command"] + " with the keys of bench/evaluation.keys",
             "bound": command_line([relative(bound_command[0]), relative(KEYS_FILE)])}
-        self.commands["rss"] = {"mireltha": self.commands["bytes"]["mireltha"],
-                                VARIANT: variant["command"]}
+        self.commands["rss"] = {"mireltha": self.commands["bytes"]["mireltha"]}
         self.say(f"bytes: {json.dumps(self.results['bytes'])}")
         self._peer_evaluations(model, entries)
 

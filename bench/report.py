@@ -3,11 +3,11 @@
 import datetime
 import os
 import platform
+import re
 import subprocess
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-VARIANT = "mireltha, C++ runtime linked in"
 PRESENT = "Renderer::Present, with the curses refresh it calls"
 
 
@@ -46,6 +46,11 @@ def machine():
         "compiler": _output(["c++", "--version"]).splitlines()[0],
         "tree": commit + (" with uncommitted changes under src/" if dirty else ""),
     }
+
+
+def shared_libraries(program):
+    """The shared libraries the program asks the dynamic loader for (its NEEDED entries)."""
+    return re.findall(r"^\s*NEEDED\s+(\S+)", _output(["objdump", "-p", program]), re.M)
 
 
 def _read(path):
@@ -89,15 +94,18 @@ def render(bench):
     add("")
     add("    bench/run.sh")
     add("")
-    add("which installs what it needs (as root), builds the program as it ships (RelWithDebInfo)")
-    add("with the tools in `build-bench/`, measures everything in the same run and writes this")
-    add("file. Medians are over repeated, interleaved runs; ratios compare with the peers as")
-    add("measured in the same run. The benchmarks are run by hand, not in CI.")
+    add("which installs what it needs (as root), builds the program as it ships (RelWithDebInfo,")
+    add("the C++ runtime linked in) with the tools in `build-bench/`, measures everything in the")
+    add("same run and writes this file. Medians are over repeated, interleaved runs; ratios")
+    add("compare with the peers as measured in the same run. The benchmarks are run by hand, not")
+    add("in CI.")
     add("")
     add(f"- Machine: {m['cpu']}; {m['system']}")
     add(f"- Packages: {m['packages']}")
     add(f"- Compiler: {m['compiler']}")
     add(f"- Tree measured: {m['tree']}")
+    needed = shared_libraries(bench.program)
+    add(f"- Program's shared libraries (NEEDED): {', '.join(needed) or '?'}")
     add(f"- Run: {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC, "
         f"{r['elapsed_s']:.0f} s; load average {r['load_before'][0]:.1f} before, "
         f"{r['load_after'][0]:.1f} after")
@@ -157,7 +165,7 @@ def render(bench):
     add("| Program | median (ms) | 90th percentile (ms) | fastest (ms) | first byte, median (ms) "
         "| on CPU until then, median (ms) | page faults until then |")
     add("|---|---|---|---|---|---|---|")
-    for name in ("mireltha", "dialog", "whiptail", VARIANT):
+    for name in ("mireltha", "dialog", "whiptail"):
         v = s[name]
         add(f"| {name} | {v['median_ms']:.2f} | {v['p90_ms']:.2f} | {v['min_ms']:.2f} | "
             f"{v['first_byte_ms']:.2f} | {v['cpu_ms']:.2f} | {v['page_faults']:.0f} |")
@@ -322,7 +330,7 @@ def render(bench):
     add("")
     add("| Program | time -f %M (KiB) | largest VmHWM (KiB) | of the process |")
     add("|---|---|---|---|")
-    for name in ("mireltha", "dialog", "whiptail", VARIANT):
+    for name in ("mireltha", "dialog", "whiptail"):
         v = rss[name]
         add(f"| {name} | {n(v['time_kib'])} | {n(v['sampled_kib'])} | {v['largest_process']} |")
     add("")
@@ -368,27 +376,24 @@ def findings(bench, faster_peer, smaller_peer):
     s = r["startup"]
     if s["mireltha"]["median_ms"] > 0.9 * s[faster_peer]["median_ms"]:
         si = r["startup_instructions"]
-        ours, variant = si["counts"]["mireltha"], si["counts"][VARIANT]
+        ours, theirs = si["counts"]["mireltha"], si["counts"][faster_peer]
         split = si["mireltha_split"]
         parts = "; ".join(f"{label} {count:,}" for label, count in split.items())
         out.append(
             f"Start-up: MIRELTHA took {s['mireltha']['median_ms']:.2f} ms against "
             f"{s[faster_peer]['median_ms']:.2f} ms for {faster_peer} (fastest runs "
-            f"{s['mireltha']['min_ms']:.2f} and {s[faster_peer]['min_ms']:.2f} ms). Its "
-            f"{ours:,} instructions to the first frame, inclusive: {parts}. Linked with "
-            f"-static-libstdc++ -static-libgcc the same program needs {variant:,} instructions "
-            f"and starts in {s[VARIANT]['median_ms']:.2f} ms (median).")
+            f"{s['mireltha']['min_ms']:.2f} and {s[faster_peer]['min_ms']:.2f} ms; on CPU "
+            f"{s['mireltha']['cpu_ms']:.2f} and {s[faster_peer]['cpu_ms']:.2f} ms). Its "
+            f"{ours:,} instructions to the first frame, against {theirs:,} for {faster_peer}, "
+            f"inclusive: {parts}.")
     rss = r["rss"]
     if rss["mireltha"]["time_kib"] > 0.9 * rss[smaller_peer]["time_kib"]:
         res = r["resident_at_question_1"]["mireltha"]
-        runtime = sum(kib for name, kib in res.items()
-                      if name.startswith(("libstdc++", "libgcc_s")))
+        largest = ", ".join(f"{name} {kib:,}" for name, kib in list(res.items())[:4])
         out.append(
             f"Memory: MIRELTHA's peak is {rss['mireltha']['time_kib']:,} KiB against "
-            f"{rss[smaller_peer]['time_kib']:,} KiB for {smaller_peer}. Most of it is shared "
-            f"library pages; at question 1 libstdc++ and libgcc_s alone are {runtime:,} KiB "
-            f"resident. With the C++ runtime linked in, the peak is "
-            f"{rss[VARIANT]['time_kib']:,} KiB.")
+            f"{rss[smaller_peer]['time_kib']:,} KiB for {smaller_peer}. Resident at question "
+            f"1, of {sum(res.values()):,} KiB, the largest mappings (KiB): {largest}.")
     b = r["bytes"]
     cl = b["classes"]
     if b["written"] > 0.9 * 1.5 * b["least"]["total"]:
