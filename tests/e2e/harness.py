@@ -35,6 +35,15 @@ RULE = "\u2500" * 80  # row 2 of every framed screen
 _TERMINAL_TO_TEXT = [0, 4, 2, 6, 1, 5, 3, 7]
 
 
+def alive(pid: int) -> bool:
+    """Whether a process with this id runs (a zombie has ended)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
+
+
 def text_colour(terminal_colour: Optional[int]) -> Optional[int]:
     """The text-mode colour number (0 to 15) of a terminal colour 0 to 15; None stays None."""
     if terminal_colour is None or terminal_colour > 15:

@@ -25,7 +25,10 @@ class DisplayModeTest(unittest.TestCase):
         Blanks are checked by their background only: a blank shows no foreground, and the
         terminal library may clear a row with the background colour alone.
         """
-        screen = terminal.press_keys_until(lambda s: s.text(2) == RULE, "a framed screen")
+        # The key prompt on row 23 is drawn last: a capture with it holds the whole screen.
+        screen = terminal.press_keys_until(
+            lambda s: s.text(2) == RULE and s.text(23, 28, 52) == PRESS_ANY_KEY,
+            "a framed screen drawn whole")
         where = screen.find("MIRELTHA") or screen.find("AXIS")
         self.assertIsNotNone(where, screen.dump())
         self.assertEqual(where[0], 1, screen.dump())

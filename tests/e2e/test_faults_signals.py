@@ -6,18 +6,9 @@ import signal
 import unittest
 
 import harness
-from harness import REPLY_PROMPT, Terminal
+from harness import alive, REPLY_PROMPT, Terminal
 
 CLOSING_PROMPT = "PRESS R TO RESTART PROGRAM OR ANY OTHER KEY TO EXIT TO DOS"
-
-
-def alive(pid):
-    """Whether a process with this id runs (a zombie has ended)."""
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except FileNotFoundError:
-        return False
 
 
 def at_question(terminal):

@@ -14,21 +14,12 @@ import time
 import unittest
 
 import harness
-from harness import PRESS_ANY_KEY, REPLY_PROMPT, Terminal
+from harness import alive, PRESS_ANY_KEY, REPLY_PROMPT, Terminal
 
 TICKS = os.sysconf("SC_CLK_TCK")
 # CPU allowed on the way out, in clock ticks (100 a second): what a clean exit takes, also with
 # the sanitizers' checks at exit, and far below what a loop spinning on a dead terminal burns.
 EXIT_TICKS = 10
-
-
-def alive(pid):
-    """Whether a process with this id runs (a zombie has ended)."""
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except FileNotFoundError:
-        return False
 
 
 def cpu_ticks(pid):

@@ -12,15 +12,7 @@ import time
 import unittest
 
 import harness
-from harness import DISPLAY_MODE_PROMPT, Terminal
-
-
-def alive(pid):
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except FileNotFoundError:
-        return False
+from harness import alive, DISPLAY_MODE_PROMPT, Terminal
 
 
 class InputEndTest(unittest.TestCase):
