@@ -71,17 +71,6 @@ std::string Edge(unsigned char left, unsigned char fill, int fillCount, unsigned
          Glyph(right);
 }
 
-void PrintAt(Console& console, int column, std::string_view text) {
-  if (column > 1) console.TabTo(column);
-  console.PrintText(text, true);
-}
-
-void PromptForKey(Session& session, int row, std::string_view prompt) {
-  session.console.MoveCursor(row, CentreColumn(prompt));
-  SetTitleColours(session);
-  session.console.PrintText(prompt, true);
-}
-
 }  // namespace
 
 void ShowSplash(Session& session) {
@@ -113,51 +102,56 @@ void ShowIntroduction(Session& session) {
   Console& console = session.console;
   console.ClearText();
   DrawTitleBar(session);
-  PrintAt(console, 5, "This program presents an algorithm for evaluating the probability of");
-  PrintAt(console, 1, "");
-  PrintAt(console, 1,
-          "an adverse reaction (also referred to as an \"observed clinical manifestation\"");
-  PrintAt(console, 1, "");
-  PrintAt(console, 1, "or CM) to a drug. The algorithm used in this program and the associated");
-  PrintAt(console, 1, "");
-  PrintAt(console, 1, "explanations were developed by:");
-  PrintAt(console, 1, "");
+  PrintLineFrom(console, 5, "This program presents an algorithm for evaluating the probability of");
+  PrintLineFrom(console, 1, "");
+  PrintLineFrom(console, 1,
+                "an adverse reaction (also referred to as an \"observed clinical manifestation\"");
+  PrintLineFrom(console, 1, "");
+  PrintLineFrom(console, 1,
+                "or CM) to a drug. The algorithm used in this program and the associated");
+  PrintLineFrom(console, 1, "");
+  PrintLineFrom(console, 1, "explanations were developed by:");
+  PrintLineFrom(console, 1, "");
   DrawBoxedText(session, kCitation);
-  PrintAt(console, 1, "");
-  PrintAt(console, 5, "Please consult the original article for a complete description and");
-  PrintAt(console, 1, "");
-  PrintAt(console, 1, "explanation of the algorithm.");
-  PromptForKey(session, 23, kPressAnyKey);
+  PrintLineFrom(console, 1, "");
+  PrintLineFrom(console, 5, "Please consult the original article for a complete description and");
+  PrintLineFrom(console, 1, "");
+  PrintLineFrom(console, 1, "explanation of the algorithm.");
+  PrintKeyPrompt(session, 23, kPressAnyKey);
   WaitForKey(session);
 }
 
 bool ShowClosingScreen(Session& session) {
   Console& console = session.console;
   DrawTitleBar(session);
-  PrintAt(console, 5, kNoticeFirstLine);
-  PrintAt(console, 1, kNoticeSecondLine);
-  PrintAt(console, 1, "");
+  PrintLineFrom(console, 5, kNoticeFirstLine);
+  PrintLineFrom(console, 1, kNoticeSecondLine);
+  PrintLineFrom(console, 1, "");
   DrawBoxedText(session, kNoticeCondition);
-  PrintAt(console, 1, "");
-  PrintAt(console, 5, "This program is intended to be used as an AID in managing drug therapy.");
-  PrintAt(console, 1, "In using this program, you relieve the author of this program of any and");
-  PrintAt(console, 1, "all liability which may result from the use of this program.");
-  PrintAt(console, 1, "Remember, it is YOUR RESPONSIBILITY to manage drug therapy appropriately.");
-  PrintAt(console, 5, "If you have any problems using this program, or have suggestions for");
-  PrintAt(console, 1, "improving this program, send them to:");
+  PrintLineFrom(console, 1, "");
+  PrintLineFrom(console, 5,
+                "This program is intended to be used as an AID in managing drug therapy.");
+  PrintLineFrom(console, 1,
+                "In using this program, you relieve the author of this program of any and");
+  PrintLineFrom(console, 1, "all liability which may result from the use of this program.");
+  PrintLineFrom(console, 1,
+                "Remember, it is YOUR RESPONSIBILITY to manage drug therapy appropriately.");
+  PrintLineFrom(console, 5, "If you have any problems using this program, or have suggestions for");
+  PrintLineFrom(console, 1, "improving this program, send them to:");
 
   // The box keeps its width whatever the lines hold.
   constexpr int kInnerWidth = kContactRightColumn - kContactLeftColumn - 1;
-  PrintAt(console, kContactLeftColumn, Edge(kTopLeft, kHorizontal, kInnerWidth, kTopRight));
+  PrintLineFrom(console, kContactLeftColumn, Edge(kTopLeft, kHorizontal, kInnerWidth, kTopRight));
   for (std::string_view line : kContactLines) {
     console.TabTo(kContactLeftColumn);
     console.PrintText(Glyph(kVertical) + std::string(line), false);
     console.TabTo(kContactRightColumn);
     console.PrintText(Glyph(kVertical), true);
   }
-  PrintAt(console, kContactLeftColumn, Edge(kBottomLeft, kHorizontal, kInnerWidth, kBottomRight));
+  PrintLineFrom(console, kContactLeftColumn,
+                Edge(kBottomLeft, kHorizontal, kInnerWidth, kBottomRight));
 
-  PromptForKey(session, 24, kRestartPrompt);
+  PrintKeyPrompt(session, 24, kRestartPrompt);
   WaitForKey(session);
   return UpperCaseLetters(session.replyText) == "R";
 }

@@ -8,13 +8,13 @@ namespace mireltha {
 namespace {
 
 void PrintLine(Console& console, const ScreenLine& line) {
-  if (line.column > 1) console.TabTo(line.column);
-  const bool hasRight = !line.rightText.empty();
-  console.PrintText(line.text, !hasRight);
-  if (hasRight) {
-    console.TabTo(line.rightColumn);
-    console.PrintText(line.rightText, true);
+  if (line.rightText.empty()) {
+    PrintLineFrom(console, line.column, line.text);
+    return;
   }
+  if (line.column > 1) console.TabTo(line.column);
+  console.PrintText(line.text, false);
+  PrintLineFrom(console, line.rightColumn, line.rightText);
 }
 
 const Outcome& OutcomeOf(const Question& question, Answer answer) {
@@ -35,9 +35,8 @@ std::optional<Answer> AskQuestion(Session& session, const Section& section,
   Console& console = session.console;
   for (;;) {
     session.promptRowSelector = question.promptRowSelector;
+    // The header leaves the viewport cleared in the body colours, cursor at row 3.
     DrawAxisHeader(session, section.axisLabel, section.axisTitle, question.number);
-    SetBodyColours(session);
-    console.ClearViewport();
     for (const ScreenLine& line : question.lines) PrintLine(console, line);
     if (question.panelRow > 0) {
       console.MoveCursor(question.panelRow, 1);

@@ -123,6 +123,17 @@ void DrawBoxedText(Session& session, std::string_view text) {
   console.PrintText(std::string(1, static_cast<char>(217)), true);
 }
 
+void PrintLineFrom(Console& console, int column, std::string_view text) {
+  if (column > 1) console.TabTo(column);
+  console.PrintText(text, true);
+}
+
+void PrintKeyPrompt(Session& session, int row, std::string_view prompt) {
+  session.console.MoveCursor(row, CentreColumn(prompt));
+  SetTitleColours(session);
+  session.console.PrintText(prompt, true);
+}
+
 void WaitForKey(Session& session) {
   session.replyText = session.console.WaitKey();
 }

@@ -31,6 +31,10 @@ void DrawAxisHeader(Session& session, std::string_view axisLabel, std::string_vi
 void DrawFooter(Session& session);
 // A three-row single-line box about one line of text, centred, from the cursor's row.
 void DrawBoxedText(Session& session, std::string_view text);
+// One line of text from a column (reached by an advance when past column 1), then a line end.
+void PrintLineFrom(Console& console, int column, std::string_view text);
+// A key prompt centred on a fixed row, in the title colours, ending its line.
+void PrintKeyPrompt(Session& session, int row, std::string_view prompt);
 // Waits for a key and leaves its text in replyText.
 void WaitForKey(Session& session);
 // The Y/N/D prompt at the selector's row, then a reply line into replyText.

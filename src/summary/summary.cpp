@@ -136,16 +136,13 @@ void PrintAxisBlock(Console& console, const EvaluationRecord& record, int axis,
   console.PrintText("", true);
   for (const StatementLine& line :
        AxisStatement(axis, record.axisScore[static_cast<std::size_t>(axis)])) {
-    if (line.column > 1) console.TabTo(line.column);
-    console.PrintText(line.text, true);
+    PrintLineFrom(console, line.column, line.text);
   }
 }
 
 // The key prompt stands on a fixed row whatever the statements above it took.
 void PromptForKey(Session& session, int row) {
-  session.console.MoveCursor(row, CentreColumn(kPressAnyKey));
-  SetTitleColours(session);
-  session.console.PrintText(kPressAnyKey, true);
+  PrintKeyPrompt(session, row, kPressAnyKey);
   WaitForKey(session);
 }
 
