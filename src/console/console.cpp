@@ -34,6 +34,9 @@ KeyText Console::WaitKey() {
 std::string Console::ReadLine(std::string_view prompt) {
   for (;;) {
     PrintText(prompt, false);
+    // A prompt that filled its row leaves the reply to start on the next row; that move is the
+    // line end an empty reply needs, so such a reply must not end the line again.
+    const bool promptFilledRow = CursorColumn() > kScreenColumns;
     LineEditor editor(*this);
     for (bool editing = true; editing;) {
       SetCursorVisible(true);
@@ -56,7 +59,7 @@ std::string Console::ReadLine(std::string_view prompt) {
           EndProcess(exit_status::kBreak);
       }
     }
-    editor.Finish();
+    if (!(promptFilledRow && editor.Line().empty())) editor.Finish();
     Reply reply = ApplyReplyRules(editor.Line());
     if (!reply.redo) return std::move(reply.text);
     PrintText("Redo from start", true);

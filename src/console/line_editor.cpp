@@ -15,8 +15,7 @@ bool IsWordCharacter(unsigned char c) {
 LineEditor::LineEditor(ScreenModel& screen)
     : screen_(screen),
       start_(static_cast<long>(screen.CursorRow() - 1) * kScreenColumns +
-             (screen.CursorColumn() - 1)),
-      startedPastEdge_(screen.CursorColumn() > kScreenColumns) {
+             (screen.CursorColumn() - 1)) {
   ScrollIntoView(0);
   screen_.MoveCursor(RowOf(0), ColumnOf(0));
 }
@@ -164,7 +163,6 @@ LineEditor::Outcome LineEditor::FeedScanCode(unsigned char code) {
 void LineEditor::Finish() {
   const std::size_t last = line_.empty() ? 0 : line_.size() - 1;
   screen_.MoveCursor(RowOf(last), ColumnOf(last));
-  if (line_.empty() && startedPastEdge_) return;
   screen_.LineEnd();
 }
 

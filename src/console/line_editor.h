@@ -39,9 +39,6 @@ class LineEditor {
 
   ScreenModel& screen_;
   long start_;  // the line's first cell, counted from the screen's first cell
-  // The cursor stood past column 80: the line begins on the next row, and that move is already
-  // the line end an empty line needs.
-  bool startedPastEdge_;
   std::string line_;
   std::size_t cursor_ = 0;
   bool insertMode_ = false;
