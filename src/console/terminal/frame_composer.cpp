@@ -1,0 +1,747 @@
+#include "console/terminal/frame_composer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "console/terminal/cp437.h"
+#include "console/terminal/palette.h"
+
+namespace mireltha {
+
+namespace {
+
+constexpr int kCells = kScreenRows * kScreenColumns;
+
+int CellIndex(int row, int column) {
+  return (row - 1) * kScreenColumns + (column - 1);
+}
+
+GlyphForm PlainForm(char c) {
+  GlyphForm form;
+  form.bytes = {c, 0, 0};
+  form.size = 1;
+  return form;
+}
+
+GlyphForm Utf8Form(char32_t code) {
+  GlyphForm form;
+  if (code < 0x80) {
+    form.bytes = {static_cast<char>(code), 0, 0};
+    form.size = 1;
+  } else if (code < 0x800) {
+    form.bytes = {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F)),
+                  0};
+    form.size = 2;
+  } else {
+    form.bytes = {static_cast<char>(0xE0 | (code >> 12)),
+                  static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+                  static_cast<char>(0x80 | (code & 0x3F))};
+    form.size = 3;
+  }
+  return form;
+}
+
+// One key for everything that makes two forms look different on the terminal.
+std::uint32_t FormKey(const GlyphForm& form) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(form.bytes[0])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(form.bytes[1])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(form.bytes[2])) << 16 |
+         static_cast<std::uint32_t>(form.size) << 24 |
+         static_cast<std::uint32_t>(form.alternateSet ? 1 : 0) << 28;
+}
+
+std::string Times(const std::string& text, int count) {
+  std::string out;
+  out.reserve(text.size() * static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+// The shortest of some ways to do one thing; none while nothing was offered.
+class Shortest {
+ public:
+  void Offer(std::string option) {
+    if (!best_ || option.size() < best_->size()) best_ = std::move(option);
+  }
+  // Offers text repeated count times, built only when it could win.
+  void OfferRepeated(const std::string& text, int count) {
+    if (text.empty()) return;
+    if (best_ && text.size() * static_cast<std::size_t>(count) >= best_->size()) return;
+    Offer(Times(text, count));
+  }
+  std::size_t Bound() const { return best_ ? best_->size() : static_cast<std::size_t>(-1); }
+  const std::optional<std::string>& Best() const { return best_; }
+
+ private:
+  std::optional<std::string> best_;
+};
+
+}  // namespace
+
+char AlternateSetStandIn(char letter) {
+  switch (letter) {
+    case 'q':  // horizontal line
+    case 'o':  // scan lines
+    case 'p':
+    case 'r':
+      return '-';
+    case 's':
+      return '_';
+    case 'x':  // vertical line
+      return '|';
+    case 'a':  // checker board
+      return ':';
+    case 'f':  // degree
+      return '\'';
+    case 'y':  // less or equal
+    case ',':  // arrow left
+      return '<';
+    case 'z':  // greater or equal
+    case '+':  // arrow right
+      return '>';
+    case '-':  // arrow up
+      return '^';
+    case '.':  // arrow down
+      return 'v';
+    case '{':  // pi
+      return '*';
+    case '|':  // not equal
+      return '!';
+    case '}':  // pound sterling
+      return 'f';
+    case '~':  // bullet
+      return 'o';
+    case 'g':  // plus or minus
+    case 'h':  // board of squares
+    case 'i':  // lantern
+    case '0':  // solid block
+      return '#';
+    default:  // corners, tees, crossing, diamond
+      return '+';
+  }
+}
+
+GlyphForms BuildGlyphForms(const TerminalCapabilities& caps, GlyphEncoding encoding,
+                           const std::function<bool(char32_t)>& oneColumn) {
+  // The entry's acsc pairs a line-drawing letter with the byte the terminal wants for it.
+  std::array<char, 128> alternate{};
+  const std::string& pairs = caps.alternateCharsetPairs;
+  if (!caps.alternateCharsetOn.empty()) {
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+      const auto letter = static_cast<unsigned char>(pairs[i]);
+      if (letter < alternate.size() && pairs[i + 1] != '\0') alternate[letter] = pairs[i + 1];
+    }
+  }
+  GlyphForms forms{};
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto code = static_cast<unsigned char>(byte);
+    GlyphForm& form = forms[code];
+    if (encoding == GlyphEncoding::kUtf8) {
+      const char32_t glyph = Cp437ToUnicode(code);
+      if (oneColumn(glyph)) {
+        form = Utf8Form(glyph);
+        continue;
+      }
+    }
+    const NarrowGlyph narrow = NarrowGlyphFor(code);
+    if (!narrow.alternateSet) {
+      form = PlainForm(narrow.character);
+      continue;
+    }
+    const char mapped = alternate[static_cast<unsigned char>(narrow.character) & 0x7F];
+    if (mapped != '\0') {
+      form = PlainForm(mapped);
+      form.alternateSet = true;
+    } else {
+      form = PlainForm(AlternateSetStandIn(narrow.character));
+    }
+  }
+  return forms;
+}
+
+void TerminalState::Forget() {
+  cellsKnown = false;
+  positionKnown = false;
+  styleKnown = false;
+  charset = Charset::kUnknown;
+  cursorKnown = false;
+}
+
+FrameComposer::Expansions::Expansions(const std::string& capability, int count)
+    : capability_(capability), count_(count) {}
+
+const std::string& FrameComposer::Expansions::With(int parameter) {
+  if (values_.empty()) values_.resize(static_cast<std::size_t>(count_));
+  std::string& value = values_[static_cast<std::size_t>(parameter)];
+  if (value.empty()) value = Expand(capability_, parameter);
+  return value;
+}
+
+const std::string& FrameComposer::Expansions::With(int first, int second, int index) {
+  if (values_.empty()) values_.resize(static_cast<std::size_t>(count_));
+  std::string& value = values_[static_cast<std::size_t>(index)];
+  if (value.empty()) value = Expand(capability_, first, second);
+  return value;
+}
+
+FrameComposer::FrameComposer(TerminalCapabilities caps, const GlyphForms& glyphs,
+                             bool lineFeedMovesDown)
+    : caps_(std::move(caps)),
+      glyphs_(glyphs),
+      lineFeedMovesDown_(lineFeedMovesDown),
+      cursorAddress_(caps_.cursorAddress, kCells),
+      columnAddress_(caps_.columnAddress, kScreenColumns),
+      rowAddress_(caps_.rowAddress, kScreenRows),
+      right_(caps_.right, kScreenColumns + 1),
+      left_(caps_.left, kScreenColumns + 1),
+      down_(caps_.down, kScreenRows + 1),
+      up_(caps_.up, kScreenRows + 1),
+      eraseChars_(caps_.eraseChars, kScreenColumns + 1),
+      foreground_(caps_.foreground, 256),
+      background_(caps_.background, 256) {
+  // Attributes the terminal cannot set, or cannot take back, are not used at all.
+  const bool canReset = !caps_.attributesOff.empty();
+  const bool bold = canReset && !caps_.bold.empty();
+  const bool blink = canReset && !caps_.blink.empty();
+  const bool reverse = canReset && !caps_.reverse.empty();
+  for (int foreground = 0; foreground <= TerminalState::kOwnColours; ++foreground) {
+    for (int background = 0; background < 8; ++background) {
+      TerminalStyle style;
+      if (foreground < TerminalState::kOwnColours) {
+        const CellStyle cell = StyleFor(Cell{'x', static_cast<unsigned char>(foreground),
+                                             static_cast<unsigned char>(background)},
+                                        caps_.colours);
+        if (cell.coloured) {
+          style.foreground = static_cast<std::int8_t>(cell.foreground);
+          style.background = static_cast<std::int8_t>(cell.background);
+        }
+        style.bold = cell.bold && bold;
+        style.blink = cell.blink && blink;
+        style.reverse = cell.reverse && reverse;
+      }
+      styles_[static_cast<std::size_t>(foreground * 8 + background)] = style;
+    }
+  }
+  for (int byte = 0; byte < 256; ++byte) {
+    const GlyphForm& form = glyphs_[static_cast<std::size_t>(byte)];
+    const auto index = static_cast<std::size_t>(byte);
+    formKeys_[index] = FormKey(form);
+    blank_[index] = !form.alternateSet && form.size == 1 && form.bytes[0] == ' ';
+    anyAlternateGlyph_ = anyAlternateGlyph_ || form.alternateSet;
+  }
+  // In the alternate set the letters (and on some terminals a few signs) are drawn as lines;
+  // the bytes below the letters that the entry does not name stay as they are.
+  std::array<bool, 128> named{};
+  const std::string& pairs = caps_.alternateCharsetPairs;
+  for (std::size_t i = 0; i < pairs.size(); i += 2) {
+    named[static_cast<unsigned char>(pairs[i]) & 0x7F] = true;
+  }
+  for (int byte = 0; byte < 256; ++byte) {
+    const GlyphForm& form = glyphs_[static_cast<std::size_t>(byte)];
+    const auto first = static_cast<unsigned char>(form.bytes[0]);
+    safeInAlternateSet_[static_cast<std::size_t>(byte)] =
+        !form.alternateSet && form.size == 1 && first >= 0x20 && first < 0x5F && !named[first];
+  }
+  resetEndsAlternateSet_ = !caps_.alternateCharsetOff.empty() &&
+                           caps_.attributesOff.find(caps_.alternateCharsetOff) != std::string::npos;
+  // The repeat is used only where it writes its character first, so that the character may be
+  // written by itself (a multi-byte glyph) and the rest of the repeat after it.
+  if (!caps_.repeatChar.empty()) {
+    const std::string sample = Expand(caps_.repeatChar, 'x', 2);
+    repeatUsable_ = sample.size() > 1 && sample[0] == 'x';
+  }
+}
+
+const std::string& FrameComposer::RepeatTail(int count) {
+  if (repeatTails_.empty()) repeatTails_.resize(kScreenColumns + 1);
+  std::string& tail = repeatTails_[static_cast<std::size_t>(count)];
+  if (tail.empty()) tail = Expand(caps_.repeatChar, 'x', count).substr(1);
+  return tail;
+}
+
+const std::string& FrameComposer::ColourString(Expansions& expansions, int colour) {
+  // setf and setb number the colours as text mode does; the swap is its own inverse.
+  return expansions.With(caps_.textModeColourOrder ? TerminalColour(colour) : colour);
+}
+
+bool FrameComposer::SameLook(const Cell& wanted, const Cell& shown) const {
+  if (formKeys_[wanted.glyph] != formKeys_[shown.glyph]) return false;
+  const TerminalStyle& a = StyleOf(wanted);
+  const TerminalStyle& b = StyleOf(shown);
+  if (blank_[wanted.glyph]) {
+    return a.background == b.background && a.blink == b.blink && a.reverse == b.reverse;
+  }
+  return a == b;
+}
+
+bool FrameComposer::Erasable(const Cell& cell) const {
+  if (!blank_[cell.glyph]) return false;
+  const TerminalStyle& style = StyleOf(cell);
+  if (style.blink || style.reverse) return false;
+  // Without bce an erase leaves the terminal's own colours.
+  return caps_.backgroundColourErase || style.background < 0;
+}
+
+FrameComposer::Position FrameComposer::PositionOf(const TerminalState& shown) {
+  return Position{shown.positionKnown, shown.row, shown.column};
+}
+
+std::string FrameComposer::Route(const TerminalState& shown, Position from, int row, int column) {
+  const bool pending = from.column > kScreenColumns && shown.columns == kScreenColumns;
+  if (from.known && !pending && from.row == row && from.column == column) return {};
+  Shortest best;
+  best.Offer(cursorAddress_.With(row - 1, column - 1, CellIndex(row, column)));
+  if (!from.known) return *best.Best();
+
+  // Along a row from a column: absolute, relative, or from column 1 after a carriage return.
+  const auto across = [this](Shortest& options, int start, int target, const std::string& lead) {
+    if (start == target) {
+      options.Offer(lead);
+      return;
+    }
+    if (columnAddress_.Available()) options.Offer(lead + columnAddress_.With(target - 1));
+    if (target > start) {
+      if (right_.Available()) options.Offer(lead + right_.With(target - start));
+      if (!caps_.right1.empty() &&
+          lead.size() + caps_.right1.size() * static_cast<std::size_t>(target - start) <
+              options.Bound()) {
+        options.Offer(lead + Times(caps_.right1, target - start));
+      }
+    } else {
+      if (left_.Available()) options.Offer(lead + left_.With(start - target));
+      if (!caps_.left1.empty() &&
+          lead.size() + caps_.left1.size() * static_cast<std::size_t>(start - target) <
+              options.Bound()) {
+        options.Offer(lead + Times(caps_.left1, start - target));
+      }
+    }
+  };
+  // Down or up a column.
+  Shortest vertical;
+  if (from.row == row) {
+    vertical.Offer({});
+  } else {
+    if (rowAddress_.Available()) vertical.Offer(rowAddress_.With(row - 1));
+    if (row > from.row) {
+      if (down_.Available()) vertical.Offer(down_.With(row - from.row));
+      if (caps_.down1 != "\n" || lineFeedMovesDown_) {
+        vertical.OfferRepeated(caps_.down1, row - from.row);
+      }
+    } else {
+      if (up_.Available()) vertical.Offer(up_.With(from.row - row));
+      vertical.OfferRepeated(caps_.up1, from.row - row);
+    }
+  }
+  if (!vertical.Best()) return *best.Best();
+  const std::string& down = *vertical.Best();
+  Shortest options = best;
+  // After a glyph in the last column only a carriage return is sure to leave the cursor where
+  // every terminal agrees.
+  if (!pending) across(options, std::min(from.column, shown.columns), column, down);
+  if (!caps_.carriageReturn.empty()) across(options, 1, column, caps_.carriageReturn + down);
+  return *options.Best();
+}
+
+void FrameComposer::MoveTo(int row, int column, TerminalState& shown, std::string& out) {
+  const Position from = PositionOf(shown);
+  if (from.known && from.row == row && from.column == column) return;
+  out += Route(shown, from, row, column);
+  shown.positionKnown = true;
+  shown.row = row;
+  shown.column = column;
+}
+
+std::string FrameComposer::StyleChange(const TerminalStyle& wanted, bool anyForeground,
+                                       const TerminalState& shown, TerminalStyle& result,
+                                       bool& reset) {
+  const TerminalStyle& now = shown.style;
+  TerminalStyle target = wanted;
+  if (anyForeground && shown.styleKnown) {
+    target.foreground = now.foreground;
+    target.bold = now.bold;
+  }
+  std::optional<std::string> added;
+  // Attributes and colours can be added; only the reset takes them back.
+  if (shown.styleKnown && !(now.bold && !target.bold) && !(now.blink && !target.blink) &&
+      !(now.reverse && !target.reverse) && !(target.foreground < 0 && now.foreground >= 0) &&
+      !(target.background < 0 && now.background >= 0)) {
+    std::string change;
+    if (target.bold && !now.bold) change += caps_.bold;
+    if (target.blink && !now.blink) change += caps_.blink;
+    if (target.reverse && !now.reverse) change += caps_.reverse;
+    if (target.foreground != now.foreground) change += ColourString(foreground_, target.foreground);
+    if (target.background != now.background) change += ColourString(background_, target.background);
+    added = std::move(change);
+  }
+  if (!caps_.attributesOff.empty()) {
+    TerminalStyle fresh = wanted;
+    if (anyForeground) {
+      fresh.foreground = -1;
+      fresh.bold = false;
+    }
+    std::string change = caps_.attributesOff;
+    if (fresh.bold) change += caps_.bold;
+    if (fresh.blink) change += caps_.blink;
+    if (fresh.reverse) change += caps_.reverse;
+    if (fresh.foreground >= 0) change += ColourString(foreground_, fresh.foreground);
+    if (fresh.background >= 0) change += ColourString(background_, fresh.background);
+    if (!added || change.size() < added->size()) {
+      result = fresh;
+      reset = true;
+      return change;
+    }
+  }
+  if (!added) {
+    // No reset in the entry and a pen that is not known: set what can be set.
+    std::string change;
+    if (target.foreground >= 0) change += ColourString(foreground_, target.foreground);
+    if (target.background >= 0) change += ColourString(background_, target.background);
+    added = std::move(change);
+  }
+  result = target;
+  reset = false;
+  return *added;
+}
+
+bool FrameComposer::StyleFits(const TerminalStyle& wanted, bool anyForeground,
+                              const TerminalState& shown) {
+  if (!shown.styleKnown) return false;
+  const TerminalStyle& now = shown.style;
+  if (anyForeground) {
+    return now.background == wanted.background && now.blink == wanted.blink &&
+           now.reverse == wanted.reverse;
+  }
+  return now == wanted;
+}
+
+void FrameComposer::SetStyle(const TerminalStyle& wanted, bool anyForeground, TerminalState& shown,
+                             std::string& out) {
+  if (StyleFits(wanted, anyForeground, shown)) return;
+  TerminalStyle result;
+  bool reset = false;
+  out += StyleChange(wanted, anyForeground, shown, result, reset);
+  shown.style = result;
+  shown.styleKnown = true;
+  if (reset && resetEndsAlternateSet_) shown.charset = Charset::kNormal;
+}
+
+void FrameComposer::ResetToOwnColours(TerminalState& shown, std::string& out) {
+  if (shown.styleKnown && shown.style == TerminalStyle{}) return;
+  if (caps_.attributesOff.empty()) return;
+  out += caps_.attributesOff;
+  shown.style = TerminalStyle{};
+  shown.styleKnown = true;
+  if (resetEndsAlternateSet_) shown.charset = Charset::kNormal;
+}
+
+void FrameComposer::SetCharset(Charset charset, TerminalState& shown, std::string& out) {
+  if (shown.charset == charset) return;
+  out += charset == Charset::kAlternate ? caps_.alternateCharsetOn : caps_.alternateCharsetOff;
+  shown.charset = charset;
+}
+
+void FrameComposer::SetCursorShape(CursorShape shape, TerminalState& shown, std::string& out) {
+  if (shown.cursorKnown && shown.cursor == shape) return;
+  switch (shape) {
+    case CursorShape::kHidden:
+      out += caps_.cursorHidden;
+      break;
+    case CursorShape::kNormal:
+      out += caps_.cursorNormal;
+      break;
+    case CursorShape::kInsert:
+      // Some entries' very visible cursor does not show a hidden one by itself.
+      if (!shown.cursorKnown || shown.cursor == CursorShape::kHidden) out += caps_.cursorNormal;
+      out += caps_.cursorVeryVisible.empty() ? std::string() : caps_.cursorVeryVisible;
+      break;
+  }
+  shown.cursor = shape;
+  shown.cursorKnown = true;
+}
+
+void FrameComposer::StartUp(std::string& out) const {
+  out += caps_.keypadOn;
+  if (anyAlternateGlyph_) out += caps_.alternateCharsetEnable;
+}
+
+void FrameComposer::Advance(int count, TerminalState& shown) const {
+  shown.column += count;
+  if (shown.column <= kScreenColumns || shown.columns > kScreenColumns) return;
+  // The last column of the terminal was written.
+  if (!caps_.autoMargins) {
+    shown.column = kScreenColumns;
+  } else if (!caps_.wrapAfterLastColumn) {
+    shown.positionKnown = false;  // the cursor has wrapped, and may have scrolled the screen
+  }
+}
+
+std::size_t FrameComposer::RunLength(const Cell& cell, int count) {
+  const GlyphForm& form = glyphs_[cell.glyph];
+  const std::size_t plain = form.size * static_cast<std::size_t>(count);
+  if (count < 2 || !repeatUsable_) return plain;
+  return std::min(plain, form.size + RepeatTail(count).size());
+}
+
+void FrameComposer::WriteRun(const Cell& cell, int count, TerminalState& shown, std::string& out) {
+  const GlyphForm& form = glyphs_[cell.glyph];
+  // The pen first: its reset may end the alternate set.
+  SetStyle(StyleOf(cell), blank_[cell.glyph], shown, out);
+  if (form.alternateSet) {
+    SetCharset(Charset::kAlternate, shown, out);
+  } else if (!(safeInAlternateSet_[cell.glyph] && shown.charset == Charset::kAlternate)) {
+    SetCharset(Charset::kNormal, shown, out);
+  }
+  const std::size_t plain = form.size * static_cast<std::size_t>(count);
+  if (count >= 2 && repeatUsable_ && form.size + RepeatTail(count).size() < plain) {
+    out.append(form.bytes.data(), form.size);
+    out += RepeatTail(count);
+  } else if (form.size == 1) {
+    out.append(static_cast<std::size_t>(count), form.bytes[0]);
+  } else {
+    for (int i = 0; i < count; ++i) out.append(form.bytes.data(), form.size);
+  }
+  Advance(count, shown);
+}
+
+int FrameComposer::BlankTailStart(const ScreenModel& screen) {
+  if (blankTailStart_ >= 0) return blankTailStart_;
+  const Cell& last = screen.At(kScreenRows, kScreenColumns);
+  int start = kCells;
+  if (Erasable(last)) {
+    while (start > 0) {
+      const Cell& cell =
+          screen.At((start - 1) / kScreenColumns + 1, (start - 1) % kScreenColumns + 1);
+      if (!Erasable(cell) || !SameLook(cell, last)) break;
+      --start;
+    }
+  }
+  blankTailStart_ = start;
+  return start;
+}
+
+void FrameComposer::Clear(const ScreenModel& screen, TerminalState& shown, std::string& out) {
+  // Where erases fill with the current background and the terminal is no larger than the
+  // screen, the clear makes the most common background at once; elsewhere the terminal keeps
+  // its own colours beyond the screen, and so does the clear.
+  int fill = -1;
+  if (caps_.backgroundColourErase && caps_.colours > 0 && shown.rows == kScreenRows &&
+      shown.columns == kScreenColumns) {
+    std::array<int, 8> blanks{};
+    for (int row = 1; row <= kScreenRows; ++row) {
+      for (int column = 1; column <= kScreenColumns; ++column) {
+        const Cell& cell = screen.At(row, column);
+        if (Erasable(cell)) ++blanks[cell.background];
+      }
+    }
+    const auto most = std::max_element(blanks.begin(), blanks.end());
+    if (*most > 0) fill = static_cast<int>(most - blanks.begin());
+  }
+  Cell cleared{' ', TerminalState::kOwnColours, 0};
+  if (fill >= 0) {
+    cleared = Cell{' ', 7, static_cast<unsigned char>(fill)};
+    SetStyle(StyleOf(cleared), true, shown, out);
+  } else {
+    ResetToOwnColours(shown, out);
+  }
+  out += caps_.clearScreen;
+  shown.cells.fill(cleared);
+  shown.cellsKnown = true;
+  shown.positionKnown = true;
+  shown.row = 1;
+  shown.column = 1;
+}
+
+void FrameComposer::Reach(int row, int column, const Cell* wanted, TerminalState& shown,
+                          std::string& out) {
+  const Position from = PositionOf(shown);
+  if (from.known && from.row == row && from.column == column) return;
+  std::string route = Route(shown, from, row, column);
+  // Writing the unchanged cells in between again may be shorter than a move.
+  if (from.known && from.row == row && from.column < column && shown.styleKnown &&
+      static_cast<std::size_t>(column - from.column) <= route.size()) {
+    std::size_t length = 0;
+    bool fits = true;
+    for (int c = from.column; c < column && fits; ++c) {
+      const Cell& cell = wanted[c - 1];
+      const GlyphForm& form = glyphs_[cell.glyph];
+      const bool charsetFits = form.alternateSet ? shown.charset == Charset::kAlternate
+                                                 : shown.charset == Charset::kNormal ||
+                                                       (shown.charset == Charset::kAlternate &&
+                                                        safeInAlternateSet_[cell.glyph]);
+      fits = charsetFits && StyleFits(StyleOf(cell), blank_[cell.glyph], shown);
+      length += form.size;
+    }
+    if (fits && length < route.size()) {
+      for (int c = from.column; c < column; ++c) {
+        const GlyphForm& form = glyphs_[wanted[c - 1].glyph];
+        out.append(form.bytes.data(), form.size);
+      }
+      shown.column = column;
+      return;
+    }
+  }
+  out += route;
+  shown.positionKnown = true;
+  shown.row = row;
+  shown.column = column;
+}
+
+bool FrameComposer::ComposeRow(const ScreenModel& screen, int row, bool laterRowsChange,
+                               TerminalState& shown, std::string& out) {
+  const Cell* wanted = &screen.At(row, 1);
+  Cell* have = &shown.cells[static_cast<std::size_t>(CellIndex(row, 1))];
+  // A bottom right corner written on a terminal that wraps at once would scroll the screen.
+  const bool lastCellScrolls = caps_.autoMargins && !caps_.wrapAfterLastColumn &&
+                               row == kScreenRows && shown.rows == kScreenRows &&
+                               shown.columns == kScreenColumns;
+  const auto unchanged = [&](int c) {
+    return wanted[c] == have[c] || SameLook(wanted[c], have[c]);
+  };
+  int column = 0;  // from 0 here
+  for (;;) {
+    while (column < kScreenColumns && unchanged(column)) {
+      have[column] = wanted[column];
+      ++column;
+    }
+    if (column >= kScreenColumns) return false;
+    const Cell& cell = wanted[column];
+    // The cells from here that look like this one, and the last of them that changed.
+    int end = column + 1;
+    int lastChanged = column;
+    while (end < kScreenColumns && SameLook(wanted[end], cell)) {
+      if (!unchanged(end)) lastChanged = end;
+      ++end;
+    }
+    if (lastCellScrolls && lastChanged == kScreenColumns - 1) {
+      if (lastChanged == column) return false;
+      --lastChanged;
+    }
+    int count = lastChanged - column + 1;
+    Reach(row, column + 1, wanted, shown, out);
+
+    if (Erasable(cell)) {
+      // Erase the blanks where that is shorter than writing them.
+      int next = lastChanged + 1;
+      while (next < kScreenColumns && unchanged(next)) ++next;
+      const bool moreInRow = next < kScreenColumns;
+      const Position here = PositionOf(shown);
+      std::size_t writing = RunLength(cell, count);
+      if (moreInRow) {
+        writing += Route(shown, Position{true, row, column + 1 + count}, row, next + 1).size();
+      }
+      const bool ownColours = StyleOf(cell).background < 0;
+      const bool eraseToEdgeKeepsOutside = shown.columns == kScreenColumns || ownColours;
+      const bool eraseToEndKeepsOutside =
+          (shown.columns == kScreenColumns && shown.rows == kScreenRows) || ownColours;
+      enum class Way { kWrite, kEraseChars, kEraseLine, kEraseScreen } way = Way::kWrite;
+      std::size_t cost = writing;
+      if (!caps_.clearToEnd.empty() && eraseToEndKeepsOutside &&
+          CellIndex(row, column + 1) >= BlankTailStart(screen) &&
+          SameLook(cell, screen.At(kScreenRows, kScreenColumns))) {
+        if (laterRowsChange || caps_.clearToEnd.size() < cost) {
+          way = Way::kEraseScreen;
+          cost = caps_.clearToEnd.size();
+        }
+      }
+      if (way != Way::kEraseScreen && !moreInRow && end == kScreenColumns &&
+          !caps_.clearToEol.empty() && eraseToEdgeKeepsOutside && caps_.clearToEol.size() < cost) {
+        way = Way::kEraseLine;
+        cost = caps_.clearToEol.size();
+      }
+      if (way == Way::kWrite && eraseChars_.Available()) {
+        std::size_t erasing = eraseChars_.With(count).size();
+        if (moreInRow) erasing += Route(shown, here, row, next + 1).size();
+        if (erasing < cost) {
+          way = Way::kEraseChars;
+          cost = erasing;
+        }
+      }
+      if (way != Way::kWrite) {
+        SetStyle(StyleOf(cell), true, shown, out);
+        switch (way) {
+          case Way::kEraseScreen:
+            out += caps_.clearToEnd;
+            for (int index = CellIndex(row, column + 1); index < kCells; ++index) {
+              shown.cells[static_cast<std::size_t>(index)] =
+                  screen.At(index / kScreenColumns + 1, index % kScreenColumns + 1);
+            }
+            return true;
+          case Way::kEraseLine:
+            out += caps_.clearToEol;
+            std::copy(wanted + column, wanted + kScreenColumns, have + column);
+            return false;
+          default:
+            out += eraseChars_.With(count);
+            std::copy(wanted + column, wanted + column + count, have + column);
+            column = lastChanged + 1;
+            continue;
+        }
+      }
+    }
+    WriteRun(cell, count, shown, out);
+    std::copy(wanted + column, wanted + column + count, have + column);
+    column = lastChanged + 1;
+  }
+}
+
+void FrameComposer::Frame(const ScreenModel& screen, CursorShape cursor, TerminalState& shown,
+                          std::string& out) {
+  blankTailStart_ = -1;
+  if (cursor == CursorShape::kHidden) SetCursorShape(cursor, shown, out);
+  if (!shown.cellsKnown) Clear(screen, shown, out);
+  std::array<bool, kScreenRows + 1> changed{};
+  int lastChangedRow = 0;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    changed[static_cast<std::size_t>(row)] =
+        std::memcmp(&screen.At(row, 1), &shown.cells[static_cast<std::size_t>(CellIndex(row, 1))],
+                    sizeof(Cell) * kScreenColumns) != 0;
+    if (changed[static_cast<std::size_t>(row)]) lastChangedRow = row;
+  }
+  for (int row = 1; row <= lastChangedRow; ++row) {
+    if (!changed[static_cast<std::size_t>(row)]) continue;
+    if (ComposeRow(screen, row, row < lastChangedRow, shown, out)) break;
+  }
+  if (cursor != CursorShape::kHidden) {
+    MoveTo(screen.CursorRow(), std::min(screen.CursorColumn(), kScreenColumns), shown, out);
+    SetCursorShape(cursor, shown, out);
+  }
+}
+
+void FrameComposer::Notice(const std::vector<std::string>& lines, TerminalState& shown,
+                           std::string& out) {
+  SetCursorShape(CursorShape::kHidden, shown, out);
+  ResetToOwnColours(shown, out);
+  out += caps_.clearScreen;
+  shown.positionKnown = true;
+  shown.row = 1;
+  shown.column = 1;
+  const Cell text{'x', 7, 0};
+  for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < shown.rows; ++i) {
+    const int row = static_cast<int>(i) + 1;
+    if (!(shown.positionKnown && shown.row == row && shown.column == 1)) {
+      out += cursorAddress_.With(row - 1, 0, CellIndex(row, 1));
+    }
+    SetCharset(Charset::kNormal, shown, out);
+    SetStyle(StyleOf(text), false, shown, out);
+    out.append(lines[i], 0, std::min(lines[i].size(), static_cast<std::size_t>(shown.columns)));
+    shown.positionKnown = false;
+  }
+  shown.cellsKnown = false;
+}
+
+void FrameComposer::Restore(int row, int column, TerminalState& shown, std::string& out) {
+  MoveTo(row, column, shown, out);
+  out += caps_.attributesOff;
+  shown.style = TerminalStyle{};
+  shown.styleKnown = !caps_.attributesOff.empty();
+  if (resetEndsAlternateSet_) shown.charset = Charset::kNormal;
+  SetCharset(Charset::kNormal, shown, out);
+  out += caps_.cursorNormal;
+  shown.cursor = CursorShape::kNormal;
+  shown.cursorKnown = true;
+  out += caps_.keypadOff;
+}
+
+}  // namespace mireltha

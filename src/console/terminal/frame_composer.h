@@ -1,0 +1,185 @@
+// Works out the bytes that take a terminal from what it shows to the next screen model, from the
+// terminal's own capabilities: changed rows and cells only, the cheapest cursor moves, colours
+// and attributes only where they differ from the terminal's, repeats and erases where they are
+// shorter. Pure: it appends to a buffer and keeps no device; what the terminal shows is the
+// caller's TerminalState, carried from frame to frame.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/screen_model.h"
+#include "console/terminal/capabilities.h"
+
+namespace mireltha {
+
+// How one code page 437 byte is sent: its UTF-8 bytes, a byte of the alternate character set,
+// or a plain ASCII stand-in.
+struct GlyphForm {
+  std::array<char, 3> bytes{' ', 0, 0};
+  std::uint8_t size = 1;
+  bool alternateSet = false;
+  bool operator==(const GlyphForm&) const = default;
+};
+using GlyphForms = std::array<GlyphForm, 256>;
+
+enum class GlyphEncoding { kUtf8, kNarrow };
+
+// kUtf8: each byte as the UTF-8 of its glyph where oneColumn says the terminal's locale draws
+// it in one column; other glyphs, and every glyph for kNarrow, through the alternate set where
+// the entry maps the line-drawing letter, else a plain stand-in.
+GlyphForms BuildGlyphForms(const TerminalCapabilities& caps, GlyphEncoding encoding,
+                           const std::function<bool(char32_t)>& oneColumn);
+
+// The ASCII character shown for a line-drawing letter of the alternate set ('q' a horizontal
+// line) where the terminal has no such glyph.
+char AlternateSetStandIn(char letter);
+
+// What the terminal's pen writes with: terminal colour numbers, -1 for the terminal's own.
+struct TerminalStyle {
+  std::int8_t foreground = -1;
+  std::int8_t background = -1;
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+  bool operator==(const TerminalStyle&) const = default;
+};
+
+enum class CursorShape : std::uint8_t { kHidden, kNormal, kInsert };
+
+enum class Charset : std::uint8_t { kUnknown, kNormal, kAlternate };
+
+// What the terminal shows now, as far as the composer knows: its size, the 80x25 cells at its
+// top left, the cursor, the pen and the character set. A cell in the terminal's own colours (a
+// screen cleared in them) has the foreground kOwnColours.
+struct TerminalState {
+  static constexpr unsigned char kOwnColours = 32;
+
+  int rows = kScreenRows;
+  int columns = kScreenColumns;
+  bool cellsKnown = false;  // false: the next frame clears the terminal and draws it whole
+  std::array<Cell, kScreenRows * kScreenColumns> cells{};
+  bool positionKnown = false;
+  int row = 1;
+  int column = 1;  // 81 after a glyph in column 80
+  bool styleKnown = false;
+  TerminalStyle style;
+  Charset charset = Charset::kUnknown;
+  bool cursorKnown = false;
+  CursorShape cursor = CursorShape::kNormal;
+
+  // Another program had the terminal, or its size changed: nothing of it is known any more.
+  void Forget();
+};
+
+class FrameComposer {
+ public:
+  // lineFeedMovesDown: the tty sends a line feed as it is (no carriage return added), so the
+  // entry's cud1 of "\n" is a move straight down.
+  FrameComposer(TerminalCapabilities caps, const GlyphForms& glyphs, bool lineFeedMovesDown);
+
+  const TerminalCapabilities& Capabilities() const { return caps_; }
+
+  // The modes the program runs in: the keypad's own key codes, the alternate set enabled where
+  // glyphs need it.
+  void StartUp(std::string& out) const;
+  // The next screen, the cursor shown in the given shape at the model's cursor.
+  void Frame(const ScreenModel& screen, CursorShape cursor, TerminalState& shown, std::string& out);
+  // A cleared terminal with the lines from its top left, in the console's start colours, cut
+  // to the terminal's size; the cursor hidden. The next frame draws the screen whole.
+  void Notice(const std::vector<std::string>& lines, TerminalState& shown, std::string& out);
+  void Bell(std::string& out) const { out += caps_.bellString; }
+  // The way out: the cursor at (row, column) and shown, attributes and the character set
+  // reset, the keypad back in its normal mode. The screen stays as it is.
+  void Restore(int row, int column, TerminalState& shown, std::string& out);
+
+ private:
+  // Lazily filled-in expansions of a parameterised capability, by parameter (or index).
+  class Expansions {
+   public:
+    Expansions(const std::string& capability, int count);
+    bool Available() const { return !capability_.empty(); }
+    const std::string& With(int parameter);
+    const std::string& With(int first, int second, int index);
+
+   private:
+    std::string capability_;
+    int count_;
+    std::vector<std::string> values_;
+  };
+
+  // Where the cursor is, 1-based; column 81 after a glyph in column 80.
+  struct Position {
+    bool known = false;
+    int row = 1;
+    int column = 1;
+  };
+  static Position PositionOf(const TerminalState& shown);
+
+  const TerminalStyle& StyleOf(const Cell& cell) const {
+    return styles_[static_cast<std::size_t>(cell.foreground) * 8 + cell.background];
+  }
+  bool SameLook(const Cell& wanted, const Cell& shown) const;
+  // A blank that an erase makes as it should be.
+  bool Erasable(const Cell& cell) const;
+
+  // The shortest way from a position to (row, column) without writing anything; empty when
+  // the cursor is there.
+  std::string Route(const TerminalState& shown, Position from, int row, int column);
+  void MoveTo(int row, int column, TerminalState& shown, std::string& out);
+  // To a cell of the row: a move, or the unchanged cells in between written again.
+  void Reach(int row, int column, const Cell* wanted, TerminalState& shown, std::string& out);
+
+  // The pen for a cell; anyForeground for a blank, whose foreground and boldness do not show.
+  bool StyleFits(const TerminalStyle& wanted, bool anyForeground, const TerminalState& shown);
+  std::string StyleChange(const TerminalStyle& wanted, bool anyForeground,
+                          const TerminalState& shown, TerminalStyle& result, bool& reset);
+  void SetStyle(const TerminalStyle& wanted, bool anyForeground, TerminalState& shown,
+                std::string& out);
+  void ResetToOwnColours(TerminalState& shown, std::string& out);
+  const std::string& ColourString(Expansions& expansions, int colour);
+  void SetCharset(Charset charset, TerminalState& shown, std::string& out);
+  void SetCursorShape(CursorShape shape, TerminalState& shown, std::string& out);
+
+  void Clear(const ScreenModel& screen, TerminalState& shown, std::string& out);
+  // Writes the changed cells of a row; true when an erase to the end of the screen finished
+  // the screen.
+  bool ComposeRow(const ScreenModel& screen, int row, bool laterRowsChange, TerminalState& shown,
+                  std::string& out);
+  // Writes count cells like cell from the cursor, by a repeat where that is shorter.
+  void WriteRun(const Cell& cell, int count, TerminalState& shown, std::string& out);
+  std::size_t RunLength(const Cell& cell, int count);
+  const std::string& RepeatTail(int count);
+  void Advance(int count, TerminalState& shown) const;
+  // From this cell index on the model is one erasable blank to its end; once a frame.
+  int BlankTailStart(const ScreenModel& screen);
+
+  TerminalCapabilities caps_;
+  GlyphForms glyphs_;
+  bool lineFeedMovesDown_;
+  std::array<bool, 256> blank_{};
+  std::array<bool, 256> safeInAlternateSet_{};
+  std::array<std::uint32_t, 256> formKeys_{};
+  // By foreground (0 to 31, and kOwnColours) and background.
+  std::array<TerminalStyle, (TerminalState::kOwnColours + 1) * 8> styles_{};
+  bool resetEndsAlternateSet_ = false;
+  bool anyAlternateGlyph_ = false;
+  bool repeatUsable_ = false;
+  Expansions cursorAddress_;
+  Expansions columnAddress_;
+  Expansions rowAddress_;
+  Expansions right_;
+  Expansions left_;
+  Expansions down_;
+  Expansions up_;
+  Expansions eraseChars_;
+  Expansions foreground_;
+  Expansions background_;
+  std::vector<std::string> repeatTails_;  // the repeat after its character, by count
+  int blankTailStart_ = -1;               // -1: not worked out for this frame
+};
+
+}  // namespace mireltha

@@ -1,0 +1,478 @@
+#include "console/terminal/frame_composer.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "console/console.h"
+#include "console/scripted_keyboard.h"
+#include "console/terminal/capabilities.h"
+#include "console/terminal/cp437.h"
+#include "console/terminal/palette.h"
+#include "terminal_emulator.h"
+
+namespace mireltha {
+namespace {
+
+using testing::TerminalEmulator;
+
+TerminalCapabilities Entry(const char* type) {
+  const std::optional<TerminalCapabilities> caps = LoadTerminfoEntry(type);
+  if (!caps) ADD_FAILURE() << "no terminfo entry for " << type;
+  return caps.value_or(TerminalCapabilities{});
+}
+
+GlyphForms Forms(const TerminalCapabilities& caps, GlyphEncoding encoding) {
+  return BuildGlyphForms(caps, encoding, [](char32_t) { return true; });
+}
+
+// The terminal an entry describes, no more: erases fill with the background only where the
+// entry says so.
+TerminalEmulator::Options EmulatorFor(const TerminalCapabilities& caps, GlyphEncoding encoding,
+                                      int rows, int columns) {
+  TerminalEmulator::Options options;
+  options.rows = rows;
+  options.columns = columns;
+  options.utf8 = encoding == GlyphEncoding::kUtf8;
+  options.backgroundColourErase = caps.backgroundColourErase;
+  options.lineDrawingArrows = caps.alternateCharsetPairs.find('+') != std::string::npos;
+  options.wrapAtOnce = caps.autoMargins && !caps.wrapAfterLastColumn;
+  return options;
+}
+
+// What a cell of the model should look like on the terminal.
+struct Expected {
+  std::optional<char32_t> glyph;  // nothing: a plain ASCII stand-in of a line-drawing glyph
+  TerminalEmulator::Pen pen;
+  bool blank = false;
+};
+
+Expected ExpectedCell(const Cell& cell, const TerminalCapabilities& caps, GlyphEncoding encoding,
+                      const TerminalEmulator& terminal) {
+  Expected expected;
+  if (encoding == GlyphEncoding::kUtf8) {
+    expected.glyph = Cp437ToUnicode(cell.glyph);
+  } else {
+    const NarrowGlyph narrow = NarrowGlyphFor(cell.glyph);
+    expected.glyph = static_cast<char32_t>(narrow.character);
+    if (narrow.alternateSet) {
+      expected.glyph.reset();
+      const std::string& pairs = caps.alternateCharsetPairs;
+      for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        if (pairs[i] == narrow.character && !caps.alternateCharsetOn.empty()) {
+          expected.glyph = terminal.LineDrawing(static_cast<unsigned char>(pairs[i + 1]));
+        }
+      }
+    }
+  }
+  expected.blank = expected.glyph == U' ';
+  const CellStyle style = StyleFor(cell, caps.colours);
+  if (style.coloured) {
+    expected.pen.foreground = style.foreground;
+    expected.pen.background = style.background;
+  }
+  const bool attributes = !caps.attributesOff.empty();
+  expected.pen.bold = style.bold && attributes && !caps.bold.empty();
+  expected.pen.blink = style.blink && attributes && !caps.blink.empty();
+  expected.pen.reverse = style.reverse && attributes && !caps.reverse.empty();
+  return expected;
+}
+
+bool Shows(const TerminalEmulator::Cell& shown, const Expected& expected) {
+  if (expected.glyph ? shown.glyph != *expected.glyph
+                     : !(shown.glyph > U' ' && shown.glyph < 0x7F)) {
+    return false;
+  }
+  if (expected.blank) {  // the foreground of a blank does not show
+    return shown.pen.background == expected.pen.background &&
+           shown.pen.blink == expected.pen.blink && shown.pen.reverse == expected.pen.reverse;
+  }
+  return shown.pen == expected.pen;
+}
+
+std::string Describe(const TerminalEmulator::Cell& cell) {
+  return "U+" + std::to_string(static_cast<unsigned>(cell.glyph)) + " fg " +
+         std::to_string(cell.pen.foreground) + " bg " + std::to_string(cell.pen.background) +
+         (cell.pen.bold ? " bold" : "") + (cell.pen.blink ? " blink" : "") +
+         (cell.pen.reverse ? " reverse" : "");
+}
+
+// The terminal shows the model: every cell, the cursor where it shows, the terminal's own
+// colours beyond the screen, and nothing it would not have understood.
+void ExpectShows(const TerminalEmulator& terminal, const ScreenModel& screen,
+                 const TerminalCapabilities& caps, GlyphEncoding encoding) {
+  int wrong = 0;
+  for (int row = 1; row <= terminal.Rows(); ++row) {
+    for (int column = 1; column <= terminal.Columns(); ++column) {
+      const TerminalEmulator::Cell& shown = terminal.At(row, column);
+      if (row > kScreenRows || column > kScreenColumns) {
+        if (!(shown.glyph == U' ' && shown.pen.background == -1) && ++wrong <= 3) {
+          ADD_FAILURE() << "outside the screen at " << row << "," << column << ": "
+                        << Describe(shown);
+        }
+        continue;
+      }
+      const Cell& cell = screen.At(row, column);
+      if (!Shows(shown, ExpectedCell(cell, caps, encoding, terminal)) && ++wrong <= 3) {
+        ADD_FAILURE() << "cell " << row << "," << column << " (byte " << int{cell.glyph}
+                      << ", colours " << int{cell.foreground} << " on " << int{cell.background}
+                      << ") shows " << Describe(shown);
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  if (!caps.cursorHidden.empty()) {
+    EXPECT_EQ(terminal.CursorVisible(), screen.CursorVisible());
+  }
+  if (screen.CursorVisible()) {
+    EXPECT_EQ(terminal.CursorRow(), screen.CursorRow());
+    EXPECT_EQ(terminal.CursorColumn(), std::min(screen.CursorColumn(), kScreenColumns));
+  }
+  EXPECT_EQ(terminal.NotUnderstood(), std::vector<std::string>{});
+}
+
+CursorShape ShapeOf(const ScreenModel& screen) {
+  return screen.CursorVisible() ? CursorShape::kNormal : CursorShape::kHidden;
+}
+
+// The screens the program presents on a path through it: one at every key wait and the one it
+// leaves at the end.
+std::vector<ScreenModel> ProgramScreens(std::string_view arguments,
+                                        const std::vector<KeyText>& keys) {
+  ScriptedKeyboard keyboard;
+  for (const KeyText& key : keys) keyboard.Press(key);
+  Console console(keyboard, arguments);
+  std::vector<ScreenModel> screens;
+  keyboard.OnWait([&](const ScreenModel& screen) { screens.push_back(screen); });
+  try {
+    RunProgram(console);
+  } catch (const ScriptExhausted&) {
+  } catch (const ProcessEnd&) {
+  }
+  screens.push_back(console);
+  return screens;
+}
+
+std::vector<KeyText> Keys(std::string_view text) {
+  std::vector<KeyText> keys;
+  for (const char c : text) keys.push_back(CharKey(static_cast<unsigned char>(c)));
+  return keys;
+}
+
+// A whole evaluation in colour with reply editing at the first question: typing, Backspace,
+// moves, insert mode, Esc.
+std::vector<ScreenModel> EvaluationScreens() {
+  std::vector<KeyText> keys = Keys("y  abcdef");
+  keys.push_back(CharKey(ascii::kBackspace));
+  keys.push_back(ScanKey(scan::kLeft));
+  keys.push_back(ScanKey(scan::kLeft));
+  keys.push_back(ScanKey(scan::kInsert));
+  keys.push_back(CharKey('x'));
+  keys.push_back(ScanKey(scan::kHome));
+  keys.push_back(ScanKey(scan::kDelete));
+  keys.push_back(CharKey(ascii::kEscape));
+  for (int question = 0; question < 16; ++question) {
+    for (const KeyText& key : Keys("N\r")) keys.push_back(key);
+  }
+  for (const KeyText& key : Keys("  ")) keys.push_back(key);
+  return ProgramScreens("", keys);
+}
+
+// Screens of random cells, runs and blank stretches, changed a little or a lot each time.
+std::vector<ScreenModel> RandomScreens(unsigned seed, int count) {
+  std::mt19937 random(seed);
+  const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  std::vector<ScreenModel> screens;
+  ScreenModel screen;
+  for (int i = 0; i < count; ++i) {
+    const int changes = below(4) == 0 ? 40 : 1 + below(6);
+    for (int change = 0; change < changes; ++change) {
+      const int row = 1 + below(kScreenRows);
+      const int column = 1 + below(kScreenColumns);
+      const Cell cell{static_cast<unsigned char>(below(5) == 0 ? ' ' : below(256)),
+                      static_cast<unsigned char>(below(32)), static_cast<unsigned char>(below(8))};
+      const int length = below(3) == 0 ? 1 + below(kScreenColumns - column + 1) : 1;
+      for (int c = column; c < column + length; ++c) screen.SetCell(row, c, cell);
+    }
+    if (below(8) == 0) {
+      screen.SetColours(below(32), below(8), 0);
+      screen.SetViewport(1 + below(3), kScreenRows - below(2));
+      screen.ClearText();
+    }
+    screen.SetCursorVisible(below(2) == 0);
+    screen.MoveCursor(1 + below(kScreenRows), 1 + below(kScreenColumns));
+    screens.push_back(screen);
+  }
+  return screens;
+}
+
+struct EntryCase {
+  const char* type;
+  GlyphEncoding encoding;
+  int rows;
+  int columns;
+};
+
+std::string Name(const EntryCase& c) {
+  return std::string(c.type) + (c.encoding == GlyphEncoding::kUtf8 ? " UTF-8 " : " C ") +
+         std::to_string(c.columns) + "x" + std::to_string(c.rows);
+}
+
+const EntryCase kEntries[] = {
+    {"xterm-256color", GlyphEncoding::kUtf8, 25, 80},
+    {"xterm-256color", GlyphEncoding::kNarrow, 25, 80},
+    {"xterm-256color", GlyphEncoding::kUtf8, 30, 100},
+    {"screen-256color", GlyphEncoding::kUtf8, 25, 80},
+    {"screen-256color", GlyphEncoding::kNarrow, 25, 80},
+    {"tmux-256color", GlyphEncoding::kUtf8, 25, 80},
+    {"tmux-256color", GlyphEncoding::kNarrow, 30, 100},
+    {"linux", GlyphEncoding::kUtf8, 25, 80},
+    {"linux", GlyphEncoding::kNarrow, 25, 80},
+    {"linux", GlyphEncoding::kUtf8, 30, 100},
+    {"vt100", GlyphEncoding::kNarrow, 25, 80},
+    {"vt100", GlyphEncoding::kUtf8, 25, 80},
+    {"xterm", GlyphEncoding::kUtf8, 25, 80},
+    {"xterm", GlyphEncoding::kNarrow, 25, 80},
+    {"xterm-mono", GlyphEncoding::kNarrow, 25, 80},
+    {"xterm-mono", GlyphEncoding::kUtf8, 30, 100},
+};
+
+// Plays screens on a terminal left scribbled over by another program, checking each frame.
+void PlayScreens(const EntryCase& c, const std::vector<ScreenModel>& screens) {
+  SCOPED_TRACE(Name(c));
+  const TerminalCapabilities caps = Entry(c.type);
+  FrameComposer composer(caps, Forms(caps, c.encoding), true);
+  TerminalEmulator terminal(EmulatorFor(caps, c.encoding, c.rows, c.columns));
+  terminal.Scribble();
+  // ... and in its line-drawing set.
+  terminal.Feed(caps.alternateCharsetEnable + caps.alternateCharsetOn);
+  TerminalState shown;
+  shown.rows = c.rows;
+  shown.columns = c.columns;
+  std::string out;
+  composer.StartUp(out);
+  for (std::size_t i = 0; i < screens.size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    composer.Frame(screens[i], ShapeOf(screens[i]), shown, out);
+    terminal.Feed(out);
+    out.clear();
+    ExpectShows(terminal, screens[i], caps, c.encoding);
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_FALSE(terminal.MetaMode());
+  EXPECT_EQ(terminal.Bells(), 0);
+}
+
+TEST(FrameComposerOnEntries, TheProgramsScreensShowAsTheModelSays) {
+  const std::vector<ScreenModel> colour = EvaluationScreens();
+  ASSERT_GT(colour.size(), 30u);
+  std::vector<ScreenModel> monochrome = ProgramScreens("", Keys("n  N\rN\rE\r"));
+  ASSERT_GT(monochrome.size(), 5u);
+  for (const EntryCase& c : kEntries) {
+    PlayScreens(c, colour);
+    PlayScreens(c, monochrome);
+  }
+}
+
+TEST(FrameComposerOnEntries, RandomScreensShowAsTheModelSays) {
+  unsigned seed = 1;
+  for (const EntryCase& c : kEntries) PlayScreens(c, RandomScreens(seed++, 60));
+}
+
+// On one entry, byte for byte.
+class FrameComposerTest : public ::testing::Test {
+ protected:
+  explicit FrameComposerTest(const char* type = "xterm-256color",
+                             GlyphEncoding encoding = GlyphEncoding::kUtf8)
+      : caps(Entry(type)), composer(caps, Forms(caps, encoding), true) {}
+
+  // The bytes of one frame.
+  std::string Present(const ScreenModel& screen, CursorShape cursor) {
+    std::string out;
+    composer.Frame(screen, cursor, shown, out);
+    return out;
+  }
+  std::string Present(const ScreenModel& screen) { return Present(screen, ShapeOf(screen)); }
+
+  TerminalCapabilities caps;
+  FrameComposer composer;
+  TerminalState shown;
+};
+
+// The question screen with the cursor after the reply prompt, as at question 1.
+ScreenModel ReplyScreen() {
+  ScreenModel screen;
+  screen.SetColours(15, 1, 0);
+  screen.ClearText();
+  screen.MoveCursor(20, 1);
+  screen.PrintText("Which One? ", false);
+  screen.SetCursorVisible(true);
+  return screen;
+}
+
+TEST_F(FrameComposerTest, AnEchoedKeyIsItsOneByteAndAnUnchangedScreenNothing) {
+  ScreenModel screen = ReplyScreen();
+  Present(screen);
+  EXPECT_EQ(Present(screen), "");
+  for (const char key : std::string("abc")) {
+    screen.PrintText(std::string(1, key), false);
+    EXPECT_EQ(Present(screen), std::string(1, key));
+  }
+  // Backspace: back over the c, a blank, and back again.
+  screen.MoveCursor(20, 14);
+  screen.PrintText(" ", false);
+  screen.MoveCursor(20, 14);
+  EXPECT_EQ(Present(screen), "\b \b");
+}
+
+// The colour and attribute sequences (SGR) in some output.
+std::vector<std::string> SgrSequences(const std::string& out) {
+  std::vector<std::string> found;
+  for (std::size_t at = out.find("\x1b["); at != std::string::npos;
+       at = out.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < out.size() &&
+           (std::isdigit(static_cast<unsigned char>(out[end])) || out[end] == ';')) {
+      ++end;
+    }
+    if (end < out.size() && out[end] == 'm') found.push_back(out.substr(at, end + 1 - at));
+  }
+  return found;
+}
+
+TEST_F(FrameComposerTest, ColoursAreSentOnlyWhereTheyChangeAndKeptAcrossFrames) {
+  ScreenModel screen = ReplyScreen();
+  Present(screen);
+  screen.MoveCursor(5, 1);
+  screen.PrintText("Same colours", false);
+  std::string out = Present(screen);
+  EXPECT_EQ(SgrSequences(out), std::vector<std::string>{}) << out;
+  screen.SetColours(14, 1, 0);
+  screen.PrintText("yellow", false);
+  out = Present(screen);
+  // No reset: the foreground alone changes, before the text, and stays for the next frame.
+  EXPECT_EQ(SgrSequences(out),
+            std::vector<std::string>{Expand(caps.foreground, TerminalColour(14))})
+      << out;
+  EXPECT_NE(out.find(Expand(caps.foreground, TerminalColour(14)) + "yellow"), std::string::npos);
+  screen.PrintText("!", false);
+  EXPECT_EQ(SgrSequences(Present(screen)), std::vector<std::string>{});
+}
+
+TEST_F(FrameComposerTest, LongRunsOfOneGlyphAreRepeated) {
+  ScreenModel screen;
+  screen.MoveCursor(2, 1);
+  for (int i = 0; i < kScreenColumns; ++i) screen.PutGlyph(196);
+  screen.MoveCursor(1, 1);
+  const std::string out = Present(screen);
+  EXPECT_NE(out.find("\u2500\x1b[79b"), std::string::npos) << out;
+  EXPECT_LT(out.size(), 40u) << out;
+}
+
+TEST_F(FrameComposerTest, TheFirstFrameClearsInTheMostCommonBackgroundOnce) {
+  ScreenModel screen = ReplyScreen();
+  const std::string out = Present(screen);
+  const std::string clear = caps.clearScreen;
+  ASSERT_NE(out.find(clear), std::string::npos) << out;
+  EXPECT_EQ(out.find(clear, out.find(clear) + 1), std::string::npos) << out;
+  // Blue set before the clear; after it only the prompt's glyphs and the moves to it.
+  const std::string before = out.substr(0, out.find(clear));
+  EXPECT_NE(before.find(Expand(caps.background, TerminalColour(1))), std::string::npos) << out;
+  const std::size_t after = out.size() - before.size() - clear.size();
+  EXPECT_LE(after, 11 + 16 + caps.cursorNormal.size()) << out;
+}
+
+TEST_F(FrameComposerTest, StartUpAndRestoreLeaveTheModesAsTheyWere) {
+  TerminalEmulator terminal(EmulatorFor(caps, GlyphEncoding::kUtf8, 25, 80));
+  std::string out;
+  composer.StartUp(out);
+  EXPECT_EQ(out, caps.keypadOn);  // no meta mode, no alternate set where glyphs need none
+  ScreenModel screen = ReplyScreen();
+  screen.SetColours(31, 4, 0);
+  screen.PrintText("blinking", false);
+  composer.Frame(screen, CursorShape::kInsert, shown, out);
+  terminal.Feed(out);
+  EXPECT_TRUE(terminal.KeypadApplication());
+  EXPECT_TRUE(terminal.CursorVeryVisible());
+  out.clear();
+  composer.Restore(3, 7, shown, out);
+  terminal.Feed(out);
+  EXPECT_FALSE(terminal.KeypadApplication());
+  EXPECT_TRUE(terminal.CursorVisible());
+  EXPECT_FALSE(terminal.CursorVeryVisible());
+  EXPECT_EQ(terminal.CurrentPen(), TerminalEmulator::Pen{});
+  EXPECT_FALSE(terminal.LineDrawingActive());
+  EXPECT_EQ((std::pair{terminal.CursorRow(), terminal.CursorColumn()}), (std::pair{3, 7}));
+  EXPECT_EQ(terminal.At(20, 12).glyph, U'b');  // the last screen stays
+  EXPECT_FALSE(terminal.MetaMode());
+}
+
+TEST_F(FrameComposerTest, TheNoticeStandsAloneAndTheScreenComesBackWhole) {
+  TerminalEmulator terminal(EmulatorFor(caps, GlyphEncoding::kUtf8, 20, 30));
+  shown.rows = 20;
+  shown.columns = 30;
+  std::string out;
+  ScreenModel screen = ReplyScreen();
+  composer.Notice({"Window too small: needs 80x25, now 30x20", "Second line"}, shown, out);
+  terminal.Feed(out);
+  EXPECT_EQ(terminal.NotUnderstood(), std::vector<std::string>{});
+  std::u32string first;
+  for (int column = 1; column <= 30; ++column) first += terminal.At(1, column).glyph;
+  EXPECT_EQ(first, U"Window too small: needs 80x25,");
+  EXPECT_EQ(terminal.At(2, 1).glyph, U'S');
+  EXPECT_EQ(terminal.At(2, 1).pen, (TerminalEmulator::Pen{7, 0}));
+  EXPECT_EQ(terminal.At(3, 1).pen.background, -1);
+  EXPECT_FALSE(terminal.CursorVisible());
+
+  TerminalEmulator larger(EmulatorFor(caps, GlyphEncoding::kUtf8, 25, 80));
+  larger.Feed(out);
+  shown.rows = 25;
+  shown.columns = 80;
+  out.clear();
+  composer.Frame(screen, CursorShape::kNormal, shown, out);
+  larger.Feed(out);
+  ExpectShows(larger, screen, caps, GlyphEncoding::kUtf8);
+}
+
+TEST_F(FrameComposerTest, TheBottomRightCellNeverScrollsATerminalThatWrapsAtOnce) {
+  caps.wrapAfterLastColumn = false;
+  FrameComposer wrapping(caps, Forms(caps, GlyphEncoding::kUtf8), true);
+  TerminalEmulator terminal(EmulatorFor(caps, GlyphEncoding::kUtf8, 25, 80));
+  ScreenModel screen;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      screen.SetCell(row, column, Cell{static_cast<unsigned char>('a' + row), 7, 1});
+    }
+  }
+  std::string out;
+  wrapping.Frame(screen, CursorShape::kHidden, shown, out);
+  terminal.Feed(out);
+  EXPECT_EQ(terminal.NotUnderstood(), std::vector<std::string>{});  // no scroll
+  EXPECT_EQ(terminal.At(1, 1).glyph, U'b');
+  EXPECT_EQ(terminal.At(25, 79).glyph, U'z');
+}
+
+class NarrowFrameComposerTest : public FrameComposerTest {
+ protected:
+  NarrowFrameComposerTest() : FrameComposerTest("screen-256color", GlyphEncoding::kNarrow) {}
+};
+
+TEST_F(NarrowFrameComposerTest, LinesComeFromTheAlternateSetEnabledOnceAtStartUp) {
+  std::string out;
+  composer.StartUp(out);
+  EXPECT_EQ(out, caps.keypadOn + caps.alternateCharsetEnable);
+  ScreenModel screen;
+  screen.MoveCursor(3, 1);
+  screen.PrintText("\xDA\xC4\xC4\xBF A", false);  // a box corner, two lines, a corner
+  out = Present(screen);
+  EXPECT_NE(out.find(caps.alternateCharsetOn + "lqqk"), std::string::npos) << out;
+  for (const char c : out) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << out;
+}
+
+}  // namespace
+}  // namespace mireltha
