@@ -585,6 +585,17 @@ class Bench:
         self.say(f"throughput: {json.dumps(self.results['throughput'])}")
 
 
+def other_sections(path):
+    """The sections other benchmarks keep in the same file, between their BEGIN and END marks."""
+    try:
+        with open(path) as existing:
+            text = existing.read()
+    except FileNotFoundError:
+        return ""
+    blocks = re.finditer(r"<!-- BEGIN (\S+) -->.*?<!-- END \1 -->", text, re.S)
+    return "".join("\n" + block.group(0) + "\n" for block in blocks)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
@@ -607,8 +618,9 @@ def main():
     bench.results["load_after"] = os.getloadavg()
     bench.results["elapsed_s"] = time.monotonic() - began
 
+    kept = other_sections(args.output)
     with open(args.output, "w") as out:
-        out.write(report.render(bench))
+        out.write(report.render(bench) + kept)
     if args.json:
         with open(args.json, "w") as out:
             json.dump({"results": bench.results, "commands": bench.commands,
