@@ -425,6 +425,15 @@ var mirelthaPage = (function () {
     end(70, 'it could not run: ' + what);
   }
 
+  // A change of the device pixel ratio without a resize (another monitor) needs a new layout too.
+  function watchPixelRatio() {
+    var query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    query.addEventListener('change', function () {
+      layout();
+      watchPixelRatio();
+    }, { once: true });
+  }
+
   document.addEventListener('keydown', onKeyDown);
   window.addEventListener('beforeunload', onBeforeUnload);
   window.addEventListener('resize', layout);
@@ -446,6 +455,7 @@ var mirelthaPage = (function () {
     });
   });
   layout();
+  watchPixelRatio();
 
   return {
     setGlyphs: function (codePoints) {

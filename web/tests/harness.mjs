@@ -33,8 +33,9 @@ export function nativeScreens(tail, keys) {
   return { waits, end };
 }
 
-// Opens the page in a fresh context; every request the page makes is recorded.
-export async function openConsole(browser, query = '', contextOptions = {}) {
+// Opens the page in a fresh context, from file:// or from address; every request the page makes
+// is recorded.
+export async function openConsole(browser, query = '', contextOptions = {}, address = pageUrl()) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 },
                                              ...contextOptions });
   const page = await context.newPage();
@@ -42,7 +43,7 @@ export async function openConsole(browser, query = '', contextOptions = {}) {
   const errors = [];
   page.on('request', (request) => requests.push(request.url()));
   page.on('pageerror', (error) => errors.push(String(error)));
-  await page.goto(pageUrl(query));
+  await page.goto(address + query);
   await waitForPresentations(page, 1);
   return { context, page, requests, errors };
 }

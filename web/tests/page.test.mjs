@@ -298,3 +298,17 @@ test('after the end the screen stays, keys go to the browser and a reload starts
        assert.equal(await page.isVisible('#ended'), false);
        await context.close();
      });
+
+test('leaving in the middle of an evaluation asks first', async () => {
+  const { page, context } = await openConsole(browser, '?/C');
+  await typeAndCompare(page, '/C', [' ', ' ', 'y']);
+  const dialogs = [];
+  page.on('dialog', async (dialog) => {
+    dialogs.push(dialog.type());
+    await dialog.accept();
+  });
+  await page.close({ runBeforeUnload: true });
+  await page.waitForEvent('close');
+  assert.deepEqual(dialogs, ['beforeunload']);
+  await context.close();
+});

@@ -1,8 +1,10 @@
 // Whole runs typed through the page's keyboard, screen by screen against the native program.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { after, before, test } from 'node:test';
 
-import { launchBrowser } from './browser.mjs';
+import { launchBrowser, pagePath } from './browser.mjs';
 import { openConsole, typeAndCompare } from './harness.mjs';
 
 let browser;
@@ -59,5 +61,27 @@ test('command tails from the query string', async (t) => {
       await typeAndCompare(page, tail, keys);
       await context.close();
     });
+  }
+});
+
+test('the page from a static web server', async () => {
+  const page = readFileSync(pagePath);
+  const server = createServer((request, response) => {
+    const found = new URL(request.url, 'http://localhost').pathname === '/mireltha.html';
+    response.writeHead(found ? 200 : 404, { 'Content-Type': 'text/html; charset=utf-8' });
+    response.end(found ? page : 'not found');
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  try {
+    const opened = await openConsole(browser, '?/M', {}, `${origin}/mireltha.html`);
+    await typeAndCompare(opened.page, '/M', [' ', ' ', 'n', 'Enter', 'e', 'Enter', 'x']);
+    const elsewhere = opened.requests.filter((url) => !url.startsWith(origin + '/') &&
+                                                      !url.startsWith('data:'));
+    assert.deepEqual(elsewhere, [], 'requests to other hosts');
+    assert.deepEqual(opened.errors, []);
+    await opened.context.close();
+  } finally {
+    server.close();
   }
 });
