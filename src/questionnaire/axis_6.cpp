@@ -6,7 +6,7 @@ namespace mireltha {
 namespace {
 
 // Questions 53 and 56 both explain what a lower rechallenge dosage means.
-std::vector<ScreenLine> RechallengeDosagePanel() {
+std::vector<TextLine> RechallengeDosagePanel() {
   return {{"For a successful rechallenge of a dose-related CM, the dose and duration of"},
           {"the readministered drug should likely be at least as great as the dosage"},
           {"suspected of causing the first occurrence of the CM."},

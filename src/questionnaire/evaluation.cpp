@@ -7,17 +7,7 @@ namespace mireltha {
 
 namespace {
 
-void PrintLine(Console& console, const ScreenLine& line) {
-  if (line.rightText.empty()) {
-    PrintLineFrom(console, line.column, line.text);
-    return;
-  }
-  if (line.column > 1) console.TabTo(line.column);
-  console.PrintText(line.text, false);
-  PrintLineFrom(console, line.rightColumn, line.rightText);
-}
-
-const Outcome& OutcomeOf(const Question& question, Answer answer) {
+const AnswerOutcome& OutcomeOf(const Question& question, Answer answer) {
   switch (answer) {
     case Answer::kYes:
       return question.yes;
@@ -37,10 +27,10 @@ std::optional<Answer> AskQuestion(Session& session, const Section& section,
     session.promptRowSelector = question.promptRowSelector;
     // The header leaves the viewport cleared in the body colours, cursor at row 3.
     DrawAxisHeader(session, section.axisLabel, section.axisTitle, question.number);
-    for (const ScreenLine& line : question.lines) PrintLine(console, line);
+    for (const TextLine& line : question.lines) PrintTextLine(console, line);
     if (question.panelRow > 0) {
       console.MoveCursor(question.panelRow, 1);
-      for (const ScreenLine& line : question.panel) PrintLine(console, line);
+      for (const TextLine& line : question.panel) PrintTextLine(console, line);
     }
     DrawFooter(session);
     const bool threeAnswers = question.answers == AnswerSet::kYesNoDontKnow;
@@ -64,7 +54,7 @@ Step ResolveStep(Step step, EvaluationRecord& record) {
 }
 
 Step ApplyAnswer(const Question& question, Answer answer, EvaluationRecord& record) {
-  const Outcome& outcome = OutcomeOf(question, answer);
+  const AnswerOutcome& outcome = OutcomeOf(question, answer);
   if (outcome.axis >= 1 && outcome.axis <= 6) {
     record.axisScore[static_cast<std::size_t>(outcome.axis)] += outcome.scoreChange;
   }

@@ -27,102 +27,102 @@ constexpr std::array<std::string_view, 7> kHeadings = {
     "AXIS VI - Rechallenge",
 };
 
-std::vector<StatementLine> AxisIStatement(int score) {
+std::vector<TextLine> AxisIStatement(int score) {
   switch (score) {
     case 1:
-      return {{1, "The clinical manifestation  is well accepted as an ADR to the"},
-              {1, "suspected drug."}};
+      return {{"The clinical manifestation  is well accepted as an ADR to the", 1},
+              {"suspected drug.", 1}};
     case 0:
-      return {{1, "The clinical manifestation is not well known or the"}, {1, "drug is too new."}};
+      return {{"The clinical manifestation is not well known or the", 1}, {"drug is too new.", 1}};
     case -1:
-      return {{1, "The clinical manifestation is previously unreported as an ADR"},
-              {1, "to a well known drug"}};
+      return {{"The clinical manifestation is previously unreported as an ADR", 1},
+              {"to a well known drug", 1}};
     default:
       return {};
   }
 }
 
-std::vector<StatementLine> AxisIIStatement(int score) {
+std::vector<TextLine> AxisIIStatement(int score) {
   switch (score) {
     case 2:
-      return {{1, "There is no good alternative candidate to explain this"},
-              {1, "clinical manifestation"}};
+      return {{"There is no good alternative candidate to explain this", 1},
+              {"clinical manifestation", 1}};
     case 1:
-      return {{1, "This is an unexplained exacerbation or recurrence of an"},
-              {1, "underlying illness"}};
+      return {{"This is an unexplained exacerbation or recurrence of an", 1},
+              {"underlying illness", 1}};
     case 0:
-      return {{1, "Other candidates exist, but no good ones"}};
+      return {{"Other candidates exist, but no good ones", 1}};
     case -1:
-      return {{1, "There is a good alternative candidate to explain this"},
-              {1, "clinical manifestation"}};
+      return {{"There is a good alternative candidate to explain this", 1},
+              {"clinical manifestation", 1}};
     default:
       return {};
   }
 }
 
-std::vector<StatementLine> AxisIIIStatement(int score) {
+std::vector<TextLine> AxisIIIStatement(int score) {
   switch (score) {
     case 1:
-      return {{1, "The timing is as expected for the adverse drug reaction to"},
-              {1, "occur with this drug"}};
+      return {{"The timing is as expected for the adverse drug reaction to", 1},
+              {"occur with this drug", 1}};
     case 0:
-      return {{1, "The timing of the CM in relation to the drug administration"},
-              {1, "is equivocal or non-assessable"}};
+      return {{"The timing of the CM in relation to the drug administration", 1},
+              {"is equivocal or non-assessable", 1}};
     case -2:
-      return {{1, "The timing of the adverse drug reaction in relation to the"},
-              {1, "drug administration is inconsistent"}};
+      return {{"The timing of the adverse drug reaction in relation to the", 1},
+              {"drug administration is inconsistent", 1}};
     default:
       return {};
   }
 }
 
-std::vector<StatementLine> AxisIVStatement(int score) {
+std::vector<TextLine> AxisIVStatement(int score) {
   switch (score) {
     case 1:
-      return {{1, "The drug level or other data provide unequivocal evidence of"}, {1, "overdose"}};
+      return {{"The drug level or other data provide unequivocal evidence of", 1}, {"overdose", 1}};
     case 0:
-      return {{1, "The evidence supporting drug overdose is either"},
-              {1, "(1) Unobtained (2) Unknown or (3) Equivocal"}};
+      return {{"The evidence supporting drug overdose is either", 1},
+              {"(1) Unobtained (2) Unknown or (3) Equivocal", 1}};
     case -1:
-      return {{1, "The drug level is strongly against the possibility of"}, {1, "drug overdose"}};
+      return {{"The drug level is strongly against the possibility of", 1}, {"drug overdose", 1}};
     default:
       return {};
   }
 }
 
-std::vector<StatementLine> AxisVStatement(int score) {
+std::vector<TextLine> AxisVStatement(int score) {
   switch (score) {
     case 1:
       return {
-          {1, "(1) The clinical manifestation improves suitably after"},
-          {5, "dechallenge OR"},
-          {1, "(2) The nature of the clinical manifestation prevents assessment of dechallenge"},
-          {5, "for an otherwise likely adverse drug reaction"}};
+          {"(1) The clinical manifestation improves suitably after", 1},
+          {"dechallenge OR", 5},
+          {"(2) The nature of the clinical manifestation prevents assessment of dechallenge", 1},
+          {"for an otherwise likely adverse drug reaction", 5}};
     case 0:
-      return {{1, "(1) The clinical manifestation improved after dechallenge"},
-              {5, "but the degree or rate of improvement are unexpected, OR"},
-              {1, "(2) The clinical manifestation has been treated by an auxiliary maneuver."}};
+      return {{"(1) The clinical manifestation improved after dechallenge", 1},
+              {"but the degree or rate of improvement are unexpected, OR", 5},
+              {"(2) The clinical manifestation has been treated by an auxiliary maneuver.", 1}};
     case -1:
-      return {{1, "(1) The clinical manifestation improves without dechallenge OR"},
-              {1, "(2) A potientially reversible clinical manifestation fails to improve after"},
-              {5, "dechallenge with the drug"}};
+      return {{"(1) The clinical manifestation improves without dechallenge OR", 1},
+              {"(2) A potientially reversible clinical manifestation fails to improve after", 1},
+              {"dechallenge with the drug", 5}};
     default:
       return {};
   }
 }
 
-std::vector<StatementLine> AxisVIStatement(int score) {
+std::vector<TextLine> AxisVIStatement(int score) {
   switch (score) {
     case 1:
-      return {{1, "The clinical manifestation unequivocally recurs or exacerbates"},
-              {1, "on rechallenge with the drug"}};
+      return {{"The clinical manifestation unequivocally recurs or exacerbates", 1},
+              {"on rechallenge with the drug", 1}};
     case 0:
-      return {{1, "(1) No rechallenge with the drug was attempted, OR"},
-              {1, "(2) The response of the clinical manifestation was obscured by"},
-              {5, "an auxiliary maneuver"}};
+      return {{"(1) No rechallenge with the drug was attempted, OR", 1},
+              {"(2) The response of the clinical manifestation was obscured by", 1},
+              {"an auxiliary maneuver", 5}};
     case -1:
-      return {{1, "The clinical manifestation fails to recur or exacerbate"},
-              {1, "on rechallenge with the drug"}};
+      return {{"The clinical manifestation fails to recur or exacerbate", 1},
+              {"on rechallenge with the drug", 1}};
     default:
       return {};
   }
@@ -134,9 +134,9 @@ void PrintAxisBlock(Console& console, const EvaluationRecord& record, int axis,
   if (leadingEmptyLine) console.PrintText("", true);
   console.PrintText(AxisHeading(axis), true);
   console.PrintText("", true);
-  for (const StatementLine& line :
+  for (const TextLine& line :
        AxisStatement(axis, record.axisScore[static_cast<std::size_t>(axis)])) {
-    PrintLineFrom(console, line.column, line.text);
+    PrintTextLine(console, line);
   }
 }
 
@@ -153,7 +153,7 @@ std::string_view AxisHeading(int axis) {
   return kHeadings[static_cast<std::size_t>(axis)];
 }
 
-std::vector<StatementLine> AxisStatement(int axis, int score) {
+std::vector<TextLine> AxisStatement(int axis, int score) {
   switch (axis) {
     case 1:
       return AxisIStatement(score);
