@@ -1,5 +1,5 @@
 // Axis II: alternative etiologic candidates (questions 5 to 12, then the test on axis I).
-#include "questionnaire/sections.h"
+#include "questionnaire/question_graph.h"
 
 namespace mireltha {
 

@@ -1,5 +1,5 @@
 // Axis III: timing of events (questions 14 to 17).
-#include "questionnaire/sections.h"
+#include "questionnaire/question_graph.h"
 
 namespace mireltha {
 

@@ -1,5 +1,5 @@
 // Axis IV: drug levels and evidence of overdose (questions 18 to 23).
-#include "questionnaire/sections.h"
+#include "questionnaire/question_graph.h"
 
 namespace mireltha {
 

@@ -1,5 +1,5 @@
 // Axis VI: rechallenge (questions 47, 49 to 53, 55 and 56).
-#include "questionnaire/sections.h"
+#include "questionnaire/question_graph.h"
 
 namespace mireltha {
 

@@ -179,6 +179,15 @@ std::string_view CategoryForTotal(int total) {
   return "UNLIKELY";
 }
 
+void ScoreRecord(EvaluationRecord& record) {
+  // Added to rather than assigned: the record starts every evaluation at 0.
+  for (int axis = 1; axis <= 6; ++axis) {
+    record.totalScore = static_cast<std::int16_t>(record.totalScore +
+                                                  record.axisScore[static_cast<std::size_t>(axis)]);
+  }
+  record.causalityCategory = std::string(CategoryForTotal(record.totalScore));
+}
+
 void ShowSummary(Session& session, EvaluationRecord& record) {
   Console& console = session.console;
 
@@ -194,12 +203,7 @@ void ShowSummary(Session& session, EvaluationRecord& record) {
   console.ClearText();
   for (int axis = 4; axis <= 6; ++axis) PrintAxisBlock(console, record, axis, axis > 4);
 
-  // Added to rather than assigned: the record starts every evaluation at 0.
-  for (int axis = 1; axis <= 6; ++axis) {
-    record.totalScore = static_cast<std::int16_t>(record.totalScore +
-                                                  record.axisScore[static_cast<std::size_t>(axis)]);
-  }
-  record.causalityCategory = std::string(CategoryForTotal(record.totalScore));
+  ScoreRecord(record);
 
   console.PrintText("", true);
   console.PrintText("", true);

@@ -19,6 +19,10 @@ std::vector<TextLine> AxisStatement(int axis, int score);
 // "DEFINITE", "PROBABLE", "POSSIBLE" or "UNLIKELY".
 std::string_view CategoryForTotal(int total);
 
+// Adds the six axis scores to the total in 16 bits, wrapping as the record's field does, and
+// sets the category for the total.
+void ScoreRecord(EvaluationRecord& record);
+
 // Draws both pages, waiting for a key after each; sets totalScore and causalityCategory.
 void ShowSummary(Session& session, EvaluationRecord& record);
 

@@ -1,24 +1,11 @@
-#include "questionnaire/evaluation.h"
+#include "questionnaire/question_procedure.h"
 
-#include "questionnaire/sections.h"
+#include <string>
+
+#include "questionnaire/question_graph.h"
 #include "screen/frame.h"
 
 namespace mireltha {
-
-namespace {
-
-const AnswerOutcome& OutcomeOf(const Question& question, Answer answer) {
-  switch (answer) {
-    case Answer::kYes:
-      return question.yes;
-    case Answer::kNo:
-      return question.no;
-    default:
-      return question.dontKnow;
-  }
-}
-
-}  // namespace
 
 std::optional<Answer> AskQuestion(Session& session, const Section& section,
                                   const Question& question) {
@@ -46,32 +33,6 @@ std::optional<Answer> AskQuestion(Session& session, const Section& section,
     if (reply == "E") return std::nullopt;
     console.Beep();
   }
-}
-
-Step ResolveStep(Step step, EvaluationRecord& record) {
-  while (step.kind == Step::Kind::kTest) step = step.test(record);
-  return step;
-}
-
-Step ApplyAnswer(const Question& question, Answer answer, EvaluationRecord& record) {
-  const AnswerOutcome& outcome = OutcomeOf(question, answer);
-  if (outcome.axis >= 1 && outcome.axis <= 6) {
-    record.axisScore[static_cast<std::size_t>(outcome.axis)] += outcome.scoreChange;
-  }
-  switch (outcome.flag) {
-    case FlagChange::kNone:
-      break;
-    case FlagChange::kSetAlternativeCandidate:
-      record.alternativeCandidateFlag = true;
-      break;
-    case FlagChange::kSetDoseRelated:
-      record.doseRelatedFlag = true;
-      break;
-    case FlagChange::kClearDoseRelated:
-      record.doseRelatedFlag = false;
-      break;
-  }
-  return ResolveStep(outcome.next, record);
 }
 
 EvaluationEnd RunEvaluation(Session& session, EvaluationRecord& record) {
