@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "app/program.h"
-#include "summary/summary.h"
+#include "screen/colour_scheme.h"
+#include "summary/statements.h"
 #include "test_support.h"
 
 namespace mireltha {

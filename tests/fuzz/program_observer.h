@@ -11,7 +11,7 @@
 
 #include "console/screen_model.h"
 #include "fuzz/fuzz_check.h"
-#include "summary/summary.h"
+#include "summary/statements.h"
 
 namespace mireltha::fuzz {
 
