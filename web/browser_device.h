@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "console/key_device.h"
+#include "console/console_device.h"
 
 namespace mireltha {
 
@@ -23,7 +23,7 @@ inline constexpr int kBreakKey = 0x120000;
 // outside the ranges above.
 std::optional<KeyEvent> KeyFromPageCode(int code);
 
-class BrowserDevice : public KeyDevice {
+class BrowserDevice : public ConsoleDevice {
  public:
   // Gives the page the glyphs of code page 437.
   BrowserDevice();

@@ -6,10 +6,7 @@
 #include "app/program.h"
 #include "browser_device.h"
 #include "console/console.h"
-
-namespace {
-constexpr int kInternalError = 70;
-}  // namespace
+#include "console/process_end.h"
 
 int main(int argc, char** argv) {
   std::string arguments;
@@ -19,7 +16,7 @@ int main(int argc, char** argv) {
   }
   mireltha::BrowserDevice device;
   mireltha::Console console(device, arguments);
-  int status = kInternalError;
+  int status = mireltha::exit_status::kInternalError;
   std::string problem;
   try {
     status = mireltha::RunProgram(console);
