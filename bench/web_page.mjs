@@ -208,8 +208,11 @@ ${row('Answer key to its frame', stats(keys.screen.frame))}
 
 The floor is what any page of this kind costs in this browser; the difference from it is the
 program's share: decoding and compiling the embedded WebAssembly, starting the program and
-drawing its first screen. A key's frame waits for the next display refresh (60 Hz, 16.7 ms), so
-the frame figures include up to one refresh interval of waiting; "drawn" is the page's own work.
+drawing its first screen. A key's frame waits for the next display refresh (60 Hz, 16.7 ms):
+the key-to-frame figures stay close to one refresh interval whatever the key does, so they show
+the browser's frame pacing more than the page; the page's own work per key is the "drawn"
+figure (the page's clock has a grain of 0.1 ms, as browsers coarsen it for pages that are not
+cross-origin isolated).
 ${END}
 `;
 }
