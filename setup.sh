@@ -60,10 +60,6 @@ build_web() {
     NODE_PATH="$(dirname "$(dirname "$acorn")")${NODE_PATH:+:$NODE_PATH}"
     export NODE_PATH
   fi
-  # The system's library cache is root's; another user builds the libraries into a cache of their own.
-  if [ ! -w /usr/share/emscripten/cache ]; then
-    export EM_CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/mireltha-emscripten"
-  fi
   emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   ninja -C build-web >&2
 }
