@@ -1,9 +1,12 @@
 // The keyboard: every key the program knows, typed at a reply and at the single-key screens,
 // gives the same screens, bells and end as the same key on the terminal.
+import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import { launchBrowser } from './browser.mjs';
-import { openConsole, typeAndCompare } from './harness.mjs';
+import {
+  consoleState, openConsole, pressKey, typeAndCompare, waitForPresentations,
+} from './harness.mjs';
 
 let browser;
 before(async () => {
@@ -60,4 +63,29 @@ test('keys at the single-key screens', async (t) => {
       await context.close();
     });
   }
+});
+
+test('the program keeps its keys from the browser and leaves the browser its own', async () => {
+  const { page, context } = await openConsole(browser, '?/C');
+  await page.evaluate(() => {
+    window.keyFates = [];
+    window.addEventListener('keydown', (event) => window.keyFates.push(event.defaultPrevented));
+  });
+  // key, taken by the program
+  const keys = [
+    [' ', true], [' ', true], ['Tab', true], ['Backspace', true], ['F1', true], ['F5', true],
+    ['Control+c', true], ['Alt+ArrowLeft', false], ['Control+r', false], ['Control+Shift+I', false],
+    ['Shift', false], ['Meta+a', false], ['Control+ArrowLeft', true],
+  ];
+  for (const [key] of keys) await pressKey(page, key);
+  const taken = keys.filter(([, program]) => program).length;
+  await waitForPresentations(page, 1 + taken);
+  const fates = await page.evaluate(() => window.keyFates);
+  // Modifiers held for a key fire key events of their own, left to the browser.
+  const modifierEvents = (key) => key.split('+').length - 1;
+  const expected = keys.flatMap(([key, program]) =>
+    [...Array(modifierEvents(key)).fill(false), program]);
+  assert.deepEqual(fates, expected);
+  assert.equal((await consoleState(page)).presentations, 1 + taken, 'only the taken keys arrived');
+  await context.close();
 });
