@@ -5,6 +5,9 @@
 #   ./setup.sh test             build with g++ (also optimised for release) and clang++ and run
 #                               every test, then run the tests under AddressSanitizer and
 #                               UndefinedBehaviorSanitizer and each fuzzer for a minute
+#
+# The package names are Debian 12's (bookworm); the compiler tools are named without a version,
+# so the script keeps working when the release's default version changes.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
@@ -12,8 +15,8 @@ mode=${1:-run}
 [ $# -gt 0 ] && shift
 
 run_packages=(cmake ninja-build g++ pkg-config libncurses-dev)
-test_packages=("${run_packages[@]}" clang clang-14 libclang-rt-14-dev llvm-14 clang-format libgtest-dev
-  tmux python3 ncurses-base procps man-db groff-base dpkg-dev file)
+test_packages=("${run_packages[@]}" clang libclang-rt-dev llvm clang-format libgtest-dev
+  tmux python3 ncurses-base ncurses-term procps man-db groff-base mandoc dpkg-dev file lintian)
 
 missing_packages() {
   local package
