@@ -97,9 +97,8 @@ def render(bench):
     add("which installs what it needs (as root), builds the program as it ships (RelWithDebInfo,")
     add("the C++ runtime linked in, Debian's hardening flags) with the tools in `build-bench/`,")
     add("measures everything in the same run and writes this file. Medians are over repeated,")
-    add("interleaved runs; ratios")
-    add("compare with the peers as measured in the same run. The benchmarks are run by hand, not")
-    add("in CI.")
+    add("interleaved runs; ratios compare with the peers as measured in the same run. The")
+    add("benchmarks are run by hand, not in CI.")
     add("")
     add(f"- Machine: {m['cpu']}; {m['system']}")
     add(f"- Packages: {m['packages']}")
@@ -363,10 +362,12 @@ def render(bench):
     add("The program as it ships (`MIRELTHA_STATIC_RUNTIME`, on by default: libstdc++ and")
     add("libgcc linked in) against the same sources, flags and libraries linked to the shared")
     add("C++ runtime (`mireltha_shared_runtime`, built by the benchmark). Start-up as in")
-    add(f"measure 1, the two taking turns, medians of {linked['runs']}; instructions to the first")
-    add("frame as in measure 1; resident memory at question 1 as in measure 6, and the peak of")
-    add(f"the evaluation of measure 3, medians of {linked['memory']['runs']} runs; the size of")
-    add("the binary stripped as the package installs it.")
+    add(f"measure 1, the two taking turns, medians of {linked['runs']}; instructions to the "
+        "first frame")
+    add("as in measure 1; resident memory at question 1 as in measure 6 and the peak of the")
+    add(f"evaluation of measure 3, medians of {linked['memory']['runs']} runs; the size of the "
+        "binary")
+    add("stripped as the package installs it.")
     add("")
     add("| C++ runtime | start-up, median (ms) | 90th percentile (ms) | on CPU (ms) | "
         "page faults | instructions to the first frame | of them dynamic loading | "
