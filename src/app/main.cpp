@@ -7,12 +7,11 @@
 
 #include "app/program.h"
 #include "console/console.h"
+#include "console/process_end.h"
 #include "console/terminal/terminal_device.h"
 #include "console/terminal/terminfo.h"
 
 namespace {
-
-constexpr int kInternalError = 70;
 
 void Complain(const std::string& message) {
   std::fprintf(stderr, "mireltha: %s\n", message.c_str());
@@ -39,7 +38,7 @@ int main(int argc, char** argv) {
     return RefuseTerminal(*problem);
   }
   std::string farewell;
-  int status = kInternalError;
+  int status = mireltha::exit_status::kInternalError;
   try {
     mireltha::TerminalDevice device;
     mireltha::Console console(device, arguments);
@@ -52,10 +51,10 @@ int main(int argc, char** argv) {
     return RefuseTerminal(error.message);
   } catch (const std::exception& error) {
     Complain(std::string("internal error: ") + error.what());
-    return kInternalError;
+    return mireltha::exit_status::kInternalError;
   } catch (...) {
     Complain("internal error");
-    return kInternalError;
+    return mireltha::exit_status::kInternalError;
   }
   if (!farewell.empty()) Complain(farewell);
   return status;
