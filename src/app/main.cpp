@@ -17,6 +17,14 @@ void Complain(const std::string& message) {
   std::fprintf(stderr, "mireltha: %s\n", message.c_str());
 }
 
+// Without a usable terminal the program cannot even ask its question; the reason is followed
+// by how it is started, for `mireltha --help | cat` and anyone who runs it without a terminal.
+int RefuseTerminal(const std::string& problem) {
+  Complain(problem);
+  std::fputs("usage: mireltha [/C | /M]   (colour or monochrome; more in man mireltha)\n", stderr);
+  return mireltha::exit_status::kNoTerminal;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -27,8 +35,7 @@ int main(int argc, char** argv) {
     arguments += argv[i];
   }
   if (const std::optional<std::string> problem = mireltha::TerminalProblem()) {
-    Complain(*problem);
-    return mireltha::exit_status::kNoTerminal;
+    return RefuseTerminal(*problem);
   }
   std::string farewell;
   int status = mireltha::exit_status::kInternalError;
@@ -41,8 +48,7 @@ int main(int argc, char** argv) {
     device.Restore();
     farewell = device.Farewell();
   } catch (const mireltha::TerminalError& error) {
-    Complain(error.message);
-    return mireltha::exit_status::kNoTerminal;
+    return RefuseTerminal(error.message);
   } catch (const std::exception& error) {
     Complain(std::string("internal error: ") + error.what());
     return mireltha::exit_status::kInternalError;
