@@ -84,7 +84,7 @@ class ProgramObserver {
   // Whether the statement for this score stands from row on; returns the rows it takes.
   static std::optional<int> MatchStatement(const ScreenModel& screen, int row, int axis,
                                            int score) {
-    const auto lines = AxisStatement(axis, score);
+    const auto& lines = AxisStatement(axis, score);
     if (lines.empty()) return std::nullopt;
     for (const TextLine& line : lines) {
       if (row > kScreenRows || !Shows(screen, row, line.column, line.text)) return std::nullopt;
