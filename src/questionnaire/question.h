@@ -4,7 +4,6 @@
 // and leaves out the rest (no score change, no flag, no panel) without a missing-field warning.
 #pragma once
 
-#include <span>
 #include <string_view>
 #include <vector>
 
