@@ -13,7 +13,7 @@ mode=${1:-run}
 
 run_packages=(cmake ninja-build g++ pkg-config libncurses-dev)
 test_packages=("${run_packages[@]}" clang clang-14 libclang-rt-14-dev llvm-14 clang-format libgtest-dev
-  tmux python3 ncurses-base procps man-db groff-base dpkg-dev file)
+  tmux python3 ncurses-base ncurses-term procps man-db groff-base dpkg-dev file)
 
 missing_packages() {
   local package

@@ -102,8 +102,10 @@ TerminalDevice::TerminalDevice() {
   if (tcgetattr(STDIN_FILENO, &savedModes_) != 0) {
     throw TerminalError{"cannot read the terminal's modes"};
   }
-  // The size comes from the terminal itself (below), never from LINES and COLUMNS.
+  // The size comes from the terminal itself, never from LINES and COLUMNS, nor from the
+  // terminal's entry, which many types (the Linux console among them) leave without one.
   use_env(FALSE);
+  use_tioctl(TRUE);
   const char* type = std::getenv("TERM");
   if (!type || !newterm(type, stdout, stdin)) {
     throw TerminalError{"cannot set up the terminal"};
