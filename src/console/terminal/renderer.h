@@ -28,8 +28,8 @@ class Surface {
   virtual void Bell() = 0;
 };
 
-// The notice shown while the terminal is smaller than the screen: the size needed and the size
-// now, in lines short enough for the width at hand where possible.
+// The notice shown while the terminal is smaller than the screen: the size needed, the size now
+// and the way out, in lines short enough for the width at hand where possible.
 std::vector<std::string> SizeNoticeLines(int rows, int columns);
 
 class Renderer {
@@ -44,6 +44,9 @@ class Renderer {
   // Shows the model (or the size notice), then rings the bells asked for since.
   void Present(const ScreenModel& screen);
   void RequestBell() { ++bells_; }
+  // Where the last presentation left the terminal's cursor: the model's, or below the notice.
+  int CursorRow() const { return cursorRow_; }
+  int CursorColumn() const { return cursorColumn_; }
 
  private:
   void PresentNotice();
@@ -55,6 +58,8 @@ class Renderer {
   bool noticeShown_ = false;
   std::array<Cell, kScreenRows * kScreenColumns> shown_{};
   int bells_ = 0;
+  int cursorRow_ = 1;
+  int cursorColumn_ = 1;
 };
 
 }  // namespace mireltha

@@ -91,6 +91,26 @@ void EnterRawMode() {
   def_prog_mode();  // the library restores these modes, not its own, when it resumes
 }
 
+// The terminal's size by the terminal itself, as rows and columns; none where it cannot say.
+std::optional<std::pair<int, int>> WindowSize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    return std::nullopt;
+  }
+  return std::pair<int, int>{size.ws_row, size.ws_col};
+}
+
+// xterm's request to make the text area rows by columns characters. No terminfo capability
+// names it; xterm and the terminals built on VTE, which call themselves xterm, honour it.
+std::string WindowSizeRequest(std::pair<int, int> size) {
+  return "\x1b[8;" + std::to_string(size.first) + ";" + std::to_string(size.second) + "t";
+}
+
+bool CallsItselfXterm() {
+  const char* type = std::getenv("TERM");
+  return type && std::strncmp(type, "xterm", 5) == 0;
+}
+
 bool LocaleIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset && std::strcmp(codeset, "UTF-8") == 0;
@@ -149,6 +169,7 @@ void TerminalDevice::SetUp() {
   surface_ = std::make_unique<CursesSurface>(colourCount, colourPairs, unicode);
   renderer_.emplace(*surface_);
   UpdateSize();
+  AskForRoom();
   decoder_.emplace(BuildSequenceTable(TerminfoString),
                    unicode ? InputEncoding::kUtf8 : InputEncoding::kAscii);
   SetFatalSignalRestore(
@@ -163,22 +184,28 @@ void TerminalDevice::Restore() {
   if (!active_) return;
   active_ = false;
   ClearFatalSignalRestore();
-  // endwin leaves the cursor on the bottom line; the model's cursor is put back after it.
-  const std::string cursor = TerminfoSequence("csr", 0, LINES - 1) +
-                             TerminfoSequence("cup", cursorRow_ - 1, cursorColumn_ - 1);
+  // endwin leaves the cursor on the bottom line; the cursor as last presented is put back
+  // after it (the set-up may have failed before anything was).
+  const int row = renderer_ ? renderer_->CursorRow() : 1;
+  const int column = renderer_ ? renderer_->CursorColumn() : 1;
+  const std::string cursor =
+      TerminfoSequence("csr", 0, LINES - 1) + TerminfoSequence("cup", row - 1, column - 1);
   const std::string reset = TerminfoSequence("sgr0") + TerminfoSequence("cnorm");
+  // The window goes back to its first size only if it took the size asked for: one the user
+  // has made since is the user's.
+  std::string sizeBack;
+  if (askedSize_ && WindowSize() == askedSize_) sizeBack = WindowSizeRequest(startSize_);
   endwin();
-  WriteAll(cursor + reset);
+  WriteAll(cursor + reset + sizeBack);
   tcsetattr(STDIN_FILENO, TCSANOW, &savedModes_);
 }
 
 void TerminalDevice::UpdateSize() {
-  winsize size{};
   int rows = LINES;
   int columns = COLS;
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    rows = size.ws_row;
-    columns = size.ws_col;
+  if (const std::optional<std::pair<int, int>> size = WindowSize()) {
+    rows = size->first;
+    columns = size->second;
     resizeterm(rows, columns);
   }
   // The library set the scroll region for the size it assumed at start, and a resize may leave
@@ -189,8 +216,26 @@ void TerminalDevice::UpdateSize() {
   if (!renderer_->Fits()) keys_.clear();
 }
 
+void TerminalDevice::AskForRoom() {
+  const std::optional<std::pair<int, int>> size = WindowSize();
+  if (!size || !CallsItselfXterm()) return;
+  if (size->first >= kScreenRows && size->second >= kScreenColumns) return;
+  // No answer is awaited: if the window grows, the resize brings the screen.
+  startSize_ = *size;
+  askedSize_ = {std::max(size->first, kScreenRows), std::max(size->second, kScreenColumns)};
+  WriteAll(WindowSizeRequest(*askedSize_));
+}
+
 void TerminalDevice::Enqueue(std::vector<KeyEvent> keys) {
-  if (!renderer_->Fits()) return;
+  if (!renderer_->Fits()) {
+    // The notice takes no answers; it offers one way out, the interrupt keys, at once.
+    for (const KeyEvent& key : keys) {
+      if (key.IsBreak() || key.text == CharKey(ascii::kCtrlC)) {
+        throw ProcessEnd{exit_status::kBreak};
+      }
+    }
+    return;
+  }
   for (KeyEvent& key : keys) keys_.push_back(std::move(key));
 }
 
@@ -266,8 +311,6 @@ KeyEvent TerminalDevice::Wait(const ScreenModel& screen) {
 void TerminalDevice::Present(const ScreenModel& screen) {
   if (!active_) return;
   renderer_->Present(screen);
-  cursorRow_ = screen.CursorRow();
-  cursorColumn_ = std::min(screen.CursorColumn(), kScreenColumns);
 }
 
 }  // namespace mireltha

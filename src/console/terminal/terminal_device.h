@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/key_device.h"
 #include "console/terminal/key_decoder.h"
@@ -54,6 +55,8 @@ class TerminalDevice : public KeyDevice {
   void HandleSignals();
   void ReadInput();
   void UpdateSize();
+  // Asks an xterm that starts too small to grow to the screen's size.
+  void AskForRoom();
   void Enqueue(std::vector<KeyEvent> keys);
 
   termios savedModes_{};
@@ -63,8 +66,10 @@ class TerminalDevice : public KeyDevice {
   std::optional<KeyDecoder> decoder_;
   std::deque<KeyEvent> keys_;
   std::string farewell_;
-  int cursorRow_ = 1;
-  int cursorColumn_ = 1;
+  // The window's size at start and the size asked for, as rows and columns; none when the
+  // terminal was not asked.
+  std::pair<int, int> startSize_{};
+  std::optional<std::pair<int, int>> askedSize_;
   bool active_ = false;
 };
 
