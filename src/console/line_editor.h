@@ -18,6 +18,7 @@ class LineEditor {
   // Starts editing at the screen's cursor.
   explicit LineEditor(ScreenModel& screen);
 
+  // Shows the insert cursor on the screen while insert mode is on and the line is edited.
   Outcome Feed(const KeyEvent& key);
   // Leaves the cursor after the last character of the line and ends the line.
   void Finish();
@@ -27,6 +28,7 @@ class LineEditor {
   bool InsertMode() const { return insertMode_; }
 
  private:
+  Outcome FeedKey(const KeyEvent& key);
   Outcome FeedCharacter(unsigned char c);
   Outcome FeedScanCode(unsigned char code);
   bool PutCharacter(unsigned char c);

@@ -19,7 +19,7 @@ class RecordingSurface : public Surface {
   void PutText(int row, int column, std::string_view text) override {
     texts.push_back(std::to_string(row) + "," + std::to_string(column) + ":" + std::string(text));
   }
-  void PlaceCursor(int row, int column, bool visible) override { cursor = {row, column, visible}; }
+  void PlaceCursor(int row, int column, CursorLook look) override { cursor = {row, column, look}; }
   void Flush() override { log.push_back("flush"); }
   void Bell() override { log.push_back("bell"); }
 
@@ -37,7 +37,7 @@ class RecordingSurface : public Surface {
   struct Cursor {
     int row = 0;
     int column = 0;
-    bool visible = false;
+    CursorLook look = CursorLook::kHidden;
     bool operator==(const Cursor&) const = default;
   };
   std::vector<std::string> log;
@@ -76,13 +76,32 @@ TEST_F(RendererTest, FirstPresentationPaintsEverythingThenOnlyChanges) {
 TEST_F(RendererTest, CursorShowsOnlyWhenTheModelSaysAndNeverPastColumn80) {
   screen.MoveCursor(3, 1);
   renderer.Present(screen);
-  EXPECT_EQ(surface.cursor, (RecordingSurface::Cursor{3, 1, false}));
+  EXPECT_EQ(surface.cursor, (RecordingSurface::Cursor{3, 1, CursorLook::kHidden}));
 
   screen.PrintText(std::string(80, 'x'), false);  // cursor now waits in column 81
   ASSERT_EQ(screen.CursorColumn(), 81);
   screen.SetCursorVisible(true);
   renderer.Present(screen);
-  EXPECT_EQ(surface.cursor, (RecordingSurface::Cursor{3, 80, true}));
+  EXPECT_EQ(surface.cursor, (RecordingSurface::Cursor{3, 80, CursorLook::kNormal}));
+}
+
+TEST_F(RendererTest, InsertCursorShowsOnlyWithTheCursor) {
+  struct Case {
+    bool visible;
+    bool insert;
+    CursorLook look;
+  };
+  const Case cases[] = {
+      {true, true, CursorLook::kInsert},
+      {false, true, CursorLook::kHidden},
+      {true, false, CursorLook::kNormal},
+  };
+  for (const Case& c : cases) {
+    screen.SetCursorVisible(c.visible);
+    screen.SetInsertCursor(c.insert);
+    renderer.Present(screen);
+    EXPECT_EQ(surface.cursor.look, c.look) << c.visible << c.insert;
+  }
 }
 
 TEST_F(RendererTest, BellsRingAfterTheScreenIsDrawnOncePerRequest) {
@@ -108,7 +127,7 @@ TEST_F(RendererTest, SmallTerminalGetsANoticeThenAFullRepaintWhenLargeEnough) {
                                "2,1:Make the window 80x25 or larger, or press Ctrl-C to quit.",
                            }));
   // The cursor waits hidden below the notice, where the shell goes on if the user quits.
-  EXPECT_EQ(surface.cursor, (RecordingSurface::Cursor{3, 1, false}));
+  EXPECT_EQ(surface.cursor, (RecordingSurface::Cursor{3, 1, CursorLook::kHidden}));
   EXPECT_EQ(renderer.CursorRow(), 3);
   EXPECT_EQ(renderer.CursorColumn(), 1);
 
@@ -168,7 +187,7 @@ TEST_F(RendererTest, NoticeOnFewerRowsThanItHasLeavesTheCursorOnTheLastRow) {
   renderer.Resize(2, 30);
   renderer.Present(screen);
   EXPECT_EQ(surface.texts, (std::vector<std::string>{"1,1:Too small", "2,1:Need 80x25"}));
-  EXPECT_EQ(surface.cursor, (RecordingSurface::Cursor{2, 1, false}));
+  EXPECT_EQ(surface.cursor, (RecordingSurface::Cursor{2, 1, CursorLook::kHidden}));
 }
 
 }  // namespace

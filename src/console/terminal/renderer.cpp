@@ -40,7 +40,7 @@ void Renderer::PresentNotice() {
     // Below the notice, where whatever follows the program on this terminal will appear.
     cursorRow_ = std::min(static_cast<int>(lines.size()) + 1, rows_);
     cursorColumn_ = 1;
-    surface_.PlaceCursor(cursorRow_, cursorColumn_, false);
+    surface_.PlaceCursor(cursorRow_, cursorColumn_, CursorLook::kHidden);
     noticeShown_ = true;
   }
   valid_ = false;
@@ -64,7 +64,10 @@ void Renderer::Present(const ScreenModel& screen) {
     // Placed every time: drawing cells moves the library's cursor.
     cursorRow_ = screen.CursorRow();
     cursorColumn_ = std::min(screen.CursorColumn(), kScreenColumns);
-    surface_.PlaceCursor(cursorRow_, cursorColumn_, screen.CursorVisible());
+    CursorLook look = CursorLook::kHidden;
+    if (screen.CursorVisible())
+      look = screen.InsertCursor() ? CursorLook::kInsert : CursorLook::kNormal;
+    surface_.PlaceCursor(cursorRow_, cursorColumn_, look);
     valid_ = true;
   }
   surface_.Flush();

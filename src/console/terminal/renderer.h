@@ -11,6 +11,9 @@
 
 namespace mireltha {
 
+// How the terminal's cursor shows.
+enum class CursorLook { kHidden, kNormal, kInsert };
+
 // What the renderer draws on: the terminal library in the program, a recorder in tests.
 // Rows and columns are counted from 1.
 class Surface {
@@ -21,7 +24,8 @@ class Surface {
   virtual void PutCell(int row, int column, const Cell& cell) = 0;
   // Plain text in the console's start colours, cut off at the terminal's width.
   virtual void PutText(int row, int column, std::string_view text) = 0;
-  virtual void PlaceCursor(int row, int column, bool visible) = 0;
+  // kInsert shows as kNormal where the terminal has no second cursor.
+  virtual void PlaceCursor(int row, int column, CursorLook look) = 0;
   // Sends what has been drawn to the terminal.
   virtual void Flush() = 0;
   // Rings the terminal bell at once.

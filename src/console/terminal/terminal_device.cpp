@@ -28,20 +28,6 @@ Millis Now() {
   return static_cast<Millis>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-void WriteAll(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t count = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (count > 0) {
-      done += static_cast<std::size_t>(count);
-    } else if (count < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;  // the terminal has gone; there is nobody left to tell
-    }
-  }
-}
-
 // The library queues its start-up strings when the screen is made and sends them with the
 // first refresh. Among them is the switch to the alternate screen, which would take the last
 // screen away at the end; the others (character set designation, attribute reset) are needed.
@@ -71,7 +57,7 @@ void SendStartUpOutputWithout(const std::string& alternateScreen) {
     const std::size_t at = output.find(alternateScreen);
     if (at != std::string::npos) output.erase(at, alternateScreen.size());
   }
-  WriteAll(output);
+  WriteToTerminal(output);
   clearok(curscr, TRUE);
 }
 
@@ -166,14 +152,24 @@ void TerminalDevice::SetUp() {
     use_default_colors();
   }
   const bool unicode = LocaleIsUtf8();
-  surface_ = std::make_unique<CursesSurface>(colourCount, colourPairs, unicode);
+  surface_ =
+      std::make_unique<CursesSurface>(colourCount, colourPairs, unicode, InsertCursorSequences());
   renderer_.emplace(*surface_);
   UpdateSize();
   AskForRoom();
   decoder_.emplace(BuildSequenceTable(TerminfoString),
                    unicode ? InputEncoding::kUtf8 : InputEncoding::kAscii);
-  SetFatalSignalRestore(
-      savedModes_, TerminfoSequence("sgr0") + TerminfoSequence("cnorm") + TerminfoSequence("rmkx"));
+  ArmFatalSignalRestore();
+}
+
+void TerminalDevice::ArmFatalSignalRestore() {
+  SetFatalSignalRestore(savedModes_, DisplayReset() + TerminfoSequence("rmkx"));
+}
+
+std::string TerminalDevice::DisplayReset() const {
+  std::string reset = TerminfoSequence("sgr0") + TerminfoSequence("cnorm");
+  if (surface_ && surface_->InsertCursorShown()) reset += surface_->InsertCursor().restore;
+  return reset;
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -190,13 +186,13 @@ void TerminalDevice::Restore() {
   const int column = renderer_ ? renderer_->CursorColumn() : 1;
   const std::string cursor =
       TerminfoSequence("csr", 0, LINES - 1) + TerminfoSequence("cup", row - 1, column - 1);
-  const std::string reset = TerminfoSequence("sgr0") + TerminfoSequence("cnorm");
+  const std::string reset = DisplayReset();
   // The window goes back to its first size only if it took the size asked for: one the user
   // has made since is the user's.
   std::string sizeBack;
   if (askedSize_ && WindowSize() == askedSize_) sizeBack = WindowSizeRequest(startSize_);
   endwin();
-  WriteAll(cursor + reset + sizeBack);
+  WriteToTerminal(cursor + reset + sizeBack);
   tcsetattr(STDIN_FILENO, TCSANOW, &savedModes_);
 }
 
@@ -210,7 +206,7 @@ void TerminalDevice::UpdateSize() {
   }
   // The library set the scroll region for the size it assumed at start, and a resize may leave
   // one behind; the next presentation clears the screen, so the cursor home this causes is moot.
-  WriteAll(TerminfoSequence("csr", 0, rows - 1));
+  WriteToTerminal(TerminfoSequence("csr", 0, rows - 1));
   renderer_->Resize(rows, columns);
   // Keys typed while the screen could not be seen are no answers.
   if (!renderer_->Fits()) keys_.clear();
@@ -223,7 +219,7 @@ void TerminalDevice::AskForRoom() {
   // No answer is awaited: if the window grows, the resize brings the screen.
   startSize_ = *size;
   askedSize_ = {std::max(size->first, kScreenRows), std::max(size->second, kScreenColumns)};
-  WriteAll(WindowSizeRequest(*askedSize_));
+  WriteToTerminal(WindowSizeRequest(*askedSize_));
 }
 
 void TerminalDevice::Enqueue(std::vector<KeyEvent> keys) {
@@ -310,7 +306,12 @@ KeyEvent TerminalDevice::Wait(const ScreenModel& screen) {
 
 void TerminalDevice::Present(const ScreenModel& screen) {
   if (!active_) return;
+  const bool insertCursor = surface_->InsertCursorShown();
   renderer_->Present(screen);
+  // A fatal signal must put the usual cursor back too while the insert cursor shows.
+  if (surface_->InsertCursorShown() != insertCursor) {
+    ArmFatalSignalRestore();
+  }
 }
 
 }  // namespace mireltha

@@ -53,6 +53,10 @@ class TerminalDevice : public KeyDevice {
   // Handles what poll() reported; waitMs -1 blocks. Returns false when nothing was ready.
   bool Pump(int waitMs);
   void HandleSignals();
+  // Attributes and cursor as the terminal had them before.
+  std::string DisplayReset() const;
+  // What a fatal signal puts back before the process dies of it.
+  void ArmFatalSignalRestore();
   void ReadInput();
   void UpdateSize();
   // Asks an xterm that starts too small to grow to the screen's size.
