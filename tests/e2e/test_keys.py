@@ -2,6 +2,7 @@
 terminfo and the common sequences, a sequence split in two, a lone Esc, a key typed with Alt,
 UTF-8 text."""
 
+import signal
 import time
 import unittest
 
@@ -128,6 +129,16 @@ class AltKeyAtAKeyWaitTest(unittest.TestCase):
             screen = terminal.screen()
             self.assertIsNotNone(screen.find("Kramer"), screen.dump())
             self.assertIsNotNone(screen.find(PRESS_ANY_KEY))
+
+    def test_the_terminals_alt_key_mode_is_left_alone(self):
+        # Meta mode (smm) would make xterm send Alt and y as an accented letter (u with grave,
+        # in the code page) instead of Esc and y, here and in the shell afterwards.
+        with Terminal(harness.binary(), args=["/c"], term="xterm-256color") as terminal:
+            terminal.wait_for_text("Version 1.21")
+            terminal.kill(signal.SIGTERM)
+            terminal.wait_exit()
+            self.assertIn(b"Version 1.21", terminal.raw_output())
+            self.assertNotIn(b"\x1b[?1034h", terminal.raw_output())
 
 
 if __name__ == "__main__":

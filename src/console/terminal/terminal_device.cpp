@@ -136,7 +136,9 @@ void TerminalDevice::SetUp() {
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);  // the key strings in terminfo are those of keypad mode
-  meta(stdscr, TRUE);
+  // No meta(): the input is read here in eight bits (raw mode, below), and the meta mode it would
+  // switch on (smm) makes xterm send Alt and a letter as an accented letter instead of Esc and
+  // the letter, in the shell afterwards too.
   // The library would look for typed-ahead keys while drawing and stop short to let them in;
   // keys are read here, and every presentation must be drawn whole.
   typeahead(-1);
