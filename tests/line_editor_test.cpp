@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "console/key.h"
-#include "test_support.h"
+#include "support/screens.h"
+#include "support/scripted_console.h"
 
 namespace mireltha {
 namespace {
 
+using testing::kRedoFromStart;
+using testing::kReturnToSystem;
+using testing::kWhichOne;
 using testing::ScriptedConsole;
 using testing::Trimmed;
 
@@ -177,10 +181,10 @@ TEST(ReadLineRedoTest, UnacceptableLineAsksAgain) {
     SCOPED_TRACE(c.typed);
     ScriptedConsole sc;
     sc.keyboard.TypeLine(c.typed).TypeLine(" y");
-    EXPECT_EQ(sc.console.ReadLine("Which One? "), "y");
+    EXPECT_EQ(sc.console.ReadLine(kWhichOne), "y");
     EXPECT_EQ(sc.keyboard.Bells(), 0);
-    EXPECT_EQ(Trimmed(sc.console, 1), std::string("Which One? ") + c.typed);
-    EXPECT_EQ(Trimmed(sc.console, 2), "Redo from start");
+    EXPECT_EQ(Trimmed(sc.console, 1), kWhichOne + c.typed);
+    EXPECT_EQ(Trimmed(sc.console, 2), kRedoFromStart);
     EXPECT_EQ(Trimmed(sc.console, 3), "Which One?  y");
     EXPECT_EQ(sc.console.CursorRow(), 4);
     EXPECT_EQ(sc.console.CursorColumn(), 1);
@@ -191,10 +195,53 @@ TEST(ReadLineTest, CursorShownOnlyWhileWaiting) {
   ScriptedConsole sc;
   sc.keyboard.TypeLine("a,").PressScan(scan::kLeft).TypeLine("n");
   ASSERT_FALSE(sc.console.CursorVisible());
-  EXPECT_EQ(sc.console.ReadLine("Which One? "), "n");
+  EXPECT_EQ(sc.console.ReadLine(kWhichOne), "n");
   ASSERT_EQ(sc.screens.size(), 6u);
   for (const ScreenModel& shown : sc.screens) EXPECT_TRUE(shown.CursorVisible());
   EXPECT_FALSE(sc.console.CursorVisible());
+}
+
+// Whether the insert cursor shows at each key wait, over one or more lines read in a row.
+TEST(ReadLineTest, InsertCursorShowsWhileInsertModeIsOnAndEndsWithTheLine) {
+  const KeyText kEnter = CharKey(ascii::kEnter);
+  struct Case {
+    const char* name;
+    Keys keys;
+    int lines;
+    std::vector<bool> insertAtWaits;
+  };
+  const Case cases[] = {
+      {"Ins switches it on and off",
+       {"a", kInsert, "b", kInsert, "c", kEnter},
+       1,
+       {false, false, true, true, false, false}},
+      {"the next line starts in overtype",
+       {kInsert, "y", kEnter, "n", kEnter},
+       2,
+       {false, true, true, false, false}},
+      {"so does a line asked for again",
+       {kInsert, "a,", kEnter, "n", kEnter},
+       1,
+       {false, true, true, true, false, false}},
+      {"a refused key keeps it", {kInsert, ScanKey(scan::kUp), kEnter}, 1, {false, true, true}},
+      {"break ends it before the last key",
+       {kInsert, CharKey(ascii::kCtrlC), "k"},
+       1,
+       {false, true, false}},
+  };
+  for (const Case& c : cases) {
+    ScriptedConsole sc;
+    Feed(sc.keyboard, c.keys);
+    try {
+      for (int line = 0; line < c.lines; ++line) sc.console.ReadLine("? ");
+    } catch (const ProcessEnd&) {
+    }
+    std::vector<bool> shown;
+    for (const ScreenModel& screen : sc.screens) shown.push_back(screen.InsertCursor());
+    EXPECT_EQ(shown, c.insertAtWaits) << c.name;
+    EXPECT_FALSE(sc.console.InsertCursor()) << c.name;
+    EXPECT_EQ(sc.keyboard.KeysLeft(), 0u) << c.name;
+  }
 }
 
 TEST(ReadLineTest, EchoWrapsOntoTheNextRow) {
@@ -315,10 +362,10 @@ TEST(ReadLineTest, EchoScrollsTheViewportAtItsBottom) {
   sc.console.MoveCursor(24, 1);
   const std::string typed(75, 'a');
   sc.keyboard.TypeLine(typed);
-  EXPECT_EQ(sc.console.ReadLine("Which One? "), typed);
+  EXPECT_EQ(sc.console.ReadLine(kWhichOne), typed);
 
   const ScreenModel& shown = sc.screens.back();
-  EXPECT_EQ(shown.RowText(23), "Which One? " + std::string(69, 'a'));
+  EXPECT_EQ(shown.RowText(23), kWhichOne + std::string(69, 'a'));
   EXPECT_EQ(Trimmed(shown, 24), std::string(6, 'a'));
   EXPECT_EQ(shown.CursorRow(), 24);
   EXPECT_EQ(shown.CursorColumn(), 7);
@@ -338,9 +385,9 @@ TEST(ReadLineTest, LongLineInANarrowViewportShowsItsEnd) {
   std::string typed;
   for (int i = 0; i < 200; ++i) typed += static_cast<char>('A' + i % 26);
   sc.keyboard.Type(typed).PressScan(scan::kHome).PressScan(scan::kEnd).TypeLine("");
-  EXPECT_EQ(sc.console.ReadLine("Which One? "), typed);
+  EXPECT_EQ(sc.console.ReadLine(kWhichOne), typed);
 
-  const std::string whole = "Which One? " + typed;  // 211 characters, from row 2 column 1
+  const std::string whole = kWhichOne + typed;  // 211 characters, from row 2 column 1
   const ScreenModel& shown = sc.screens.back();
   EXPECT_EQ(shown.RowText(1), whole.substr(80, 80));
   EXPECT_EQ(Trimmed(shown, 2), whole.substr(160));
@@ -384,7 +431,7 @@ TEST_P(ReadLineBreakTest, EndsTheProcessAfterAKey) {
   ASSERT_GE(sc.screens.size(), 2u);
   for (std::size_t i = sc.screens.size() - 2; i < sc.screens.size(); ++i) {
     EXPECT_EQ(Trimmed(sc.screens[i], 1), c.row1);
-    EXPECT_EQ(Trimmed(sc.screens[i], 2), "Hit any key to return to system");
+    EXPECT_EQ(Trimmed(sc.screens[i], 2), kReturnToSystem);
   }
   EXPECT_TRUE(sc.console.CursorVisible());
 }

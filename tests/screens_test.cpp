@@ -6,21 +6,19 @@
 #include <vector>
 
 #include "screen/frame.h"
-#include "test_support.h"
+#include "support/screens.h"
+#include "support/scripted_console.h"
 
 namespace mireltha {
 namespace {
 
+using testing::Col;
+using testing::kPressAnyKey;
+using testing::kRestartPrompt;
 using testing::ScriptedConsole;
 using testing::Trimmed;
 
-constexpr std::string_view kRestartPrompt =
-    "PRESS R TO RESTART PROGRAM OR ANY OTHER KEY TO EXIT TO DOS";
 constexpr std::string_view kCitation = "Kramer, et al. JAMA 1979; 242:623-32.";
-
-std::string Col(int column, std::string_view text) {
-  return std::string(static_cast<std::size_t>(column - 1), ' ') + std::string(text);
-}
 
 std::string Glyphs(unsigned char glyph, int count = 1) {
   return std::string(static_cast<std::size_t>(count), static_cast<char>(glyph));
@@ -87,7 +85,7 @@ TEST(ShowSplash, BoxTextsAndColoursInBothSchemes) {
       EXPECT_FALSE(line.text.empty()) << row;
       EXPECT_EQ(line.column, CentreColumn(line.text)) << row;
     }
-    EXPECT_EQ(Trimmed(screen, 23), Col(28, "PRESS ANY KEY TO CONTINUE"));
+    EXPECT_EQ(Trimmed(screen, 23), Col(28, kPressAnyKey));
     for (int row : {1, 2, 3, 4, 17, 18, 19, 20, 21, 22, 24, 25}) {
       EXPECT_EQ(Trimmed(screen, row), "") << row;
     }
@@ -147,7 +145,7 @@ TEST(ShowIntroduction, RowsCitationBoxAndPrompt) {
         "",
         "",
         "",
-        Col(28, "PRESS ANY KEY TO CONTINUE"),
+        Col(28, kPressAnyKey),
         "",
         "",
     };
@@ -212,15 +210,20 @@ TEST(ShowClosingScreen, RowsAndContactBox) {
     EXPECT_EQ(Trimmed(screen, 1), Col(36, "MIRELTHA"));
     EXPECT_EQ(screen.RowText(2), Glyphs(196, 80));
 
-    // The distribution notice: from column 5, then from column 1, then its condition boxed.
+    // The distribution notice: the MIT licence from column 5, then from column 1, then the
+    // warranty condition boxed and centred by its own length.
     const Placed noticeFirst = TextBetween(screen, 3, 1, 80);
     EXPECT_EQ(noticeFirst.column, 5);
     EXPECT_LE(noticeFirst.text.size(), 76u);
-    EXPECT_EQ(TextBetween(screen, 4, 1, 80).column, 1);
+    EXPECT_EQ(noticeFirst.text,
+              "This program is free software under the MIT licence: you may use, change,");
+    EXPECT_EQ(Trimmed(screen, 4),
+              "copy, share and sell it, provided its copyright and licence notice go along.");
     EXPECT_EQ(Trimmed(screen, 5), "");
     const Placed boxed = TextBetween(screen, 7, 1, 80);
     ASSERT_GE(boxed.text.size(), 5u);
     const std::string condition = boxed.text.substr(2, boxed.text.size() - 4);
+    EXPECT_EQ(condition, "It is provided AS IS, WITHOUT WARRANTY OF ANY KIND.");
     const int left = CentreColumn(condition) - 1;
     const int width = static_cast<int>(condition.size()) + 2;
     EXPECT_LE(condition.size(), 76u);

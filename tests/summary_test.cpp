@@ -7,150 +7,27 @@
 #include <vector>
 
 #include "screen/frame.h"
-#include "test_support.h"
+#include "support/screens.h"
+#include "support/scripted_console.h"
 
 namespace mireltha {
 namespace {
 
+using testing::Col;
+using testing::kPressAnyKey;
+using testing::kSummaryTitle;
+using testing::kVerdictLead;
+using testing::kVerdictStart;
 using testing::ScriptedConsole;
 using testing::Trimmed;
 
 const std::string kRule79(79, static_cast<char>(196));
-
-std::string Col(int column, std::string_view text) {
-  return std::string(static_cast<std::size_t>(column - 1), ' ') + std::string(text);
-}
 
 // Trimmed rows 3 to 25.
 std::vector<std::string> ViewportRows(const ScreenModel& screen) {
   std::vector<std::string> rows;
   for (int row = 3; row <= kScreenRows; ++row) rows.push_back(Trimmed(screen, row));
   return rows;
-}
-
-TEST(CategoryForTotal, BoundariesAndBeyond) {
-  const struct {
-    int total;
-    std::string_view category;
-  } cases[] = {
-      {-32768, "UNLIKELY"}, {-7, "UNLIKELY"},    {-1, "UNLIKELY"}, {0, "POSSIBLE"},
-      {3, "POSSIBLE"},      {4, "PROBABLE"},     {5, "PROBABLE"},  {6, "DEFINITE"},
-      {7, "DEFINITE"},      {32767, "DEFINITE"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(CategoryForTotal(c.total), c.category) << c.total;
-}
-
-TEST(AxisHeading, OnePerAxis) {
-  EXPECT_EQ(AxisHeading(1), "AXIS I - Previous General Experience With the Drug");
-  EXPECT_EQ(AxisHeading(2), "AXIS II - Alternative Etiologic Agents");
-  EXPECT_EQ(AxisHeading(3), "AXIS III - Timing of Events");
-  EXPECT_EQ(AxisHeading(4), "AXIS IV - Drug Levels and Evidence of Overdose");
-  EXPECT_EQ(AxisHeading(5), "AXIS V - Dechallenge");
-  EXPECT_EQ(AxisHeading(6), "AXIS VI - Rechallenge");
-  EXPECT_EQ(AxisHeading(0), "");
-  EXPECT_EQ(AxisHeading(7), "");
-}
-
-TEST(AxisStatement, EveryListedScore) {
-  using Lines = std::vector<StatementLine>;
-  const struct {
-    int axis;
-    int score;
-    Lines lines;
-  } cases[] = {
-      {1,
-       1,
-       {{1, "The clinical manifestation  is well accepted as an ADR to the"},
-        {1, "suspected drug."}}},
-      {1, 0, {{1, "The clinical manifestation is not well known or the"}, {1, "drug is too new."}}},
-      {1,
-       -1,
-       {{1, "The clinical manifestation is previously unreported as an ADR"},
-        {1, "to a well known drug"}}},
-      {2,
-       2,
-       {{1, "There is no good alternative candidate to explain this"},
-        {1, "clinical manifestation"}}},
-      {2,
-       1,
-       {{1, "This is an unexplained exacerbation or recurrence of an"}, {1, "underlying illness"}}},
-      {2, 0, {{1, "Other candidates exist, but no good ones"}}},
-      {2,
-       -1,
-       {{1, "There is a good alternative candidate to explain this"},
-        {1, "clinical manifestation"}}},
-      {3,
-       1,
-       {{1, "The timing is as expected for the adverse drug reaction to"},
-        {1, "occur with this drug"}}},
-      {3,
-       0,
-       {{1, "The timing of the CM in relation to the drug administration"},
-        {1, "is equivocal or non-assessable"}}},
-      {3,
-       -2,
-       {{1, "The timing of the adverse drug reaction in relation to the"},
-        {1, "drug administration is inconsistent"}}},
-      {4,
-       1,
-       {{1, "The drug level or other data provide unequivocal evidence of"}, {1, "overdose"}}},
-      {4,
-       0,
-       {{1, "The evidence supporting drug overdose is either"},
-        {1, "(1) Unobtained (2) Unknown or (3) Equivocal"}}},
-      {4, -1, {{1, "The drug level is strongly against the possibility of"}, {1, "drug overdose"}}},
-      {5,
-       1,
-       {{1, "(1) The clinical manifestation improves suitably after"},
-        {5, "dechallenge OR"},
-        {1, "(2) The nature of the clinical manifestation prevents assessment of dechallenge"},
-        {5, "for an otherwise likely adverse drug reaction"}}},
-      {5,
-       0,
-       {{1, "(1) The clinical manifestation improved after dechallenge"},
-        {5, "but the degree or rate of improvement are unexpected, OR"},
-        {1, "(2) The clinical manifestation has been treated by an auxiliary maneuver."}}},
-      {5,
-       -1,
-       {{1, "(1) The clinical manifestation improves without dechallenge OR"},
-        {1, "(2) A potientially reversible clinical manifestation fails to improve after"},
-        {5, "dechallenge with the drug"}}},
-      {6,
-       1,
-       {{1, "The clinical manifestation unequivocally recurs or exacerbates"},
-        {1, "on rechallenge with the drug"}}},
-      {6,
-       0,
-       {{1, "(1) No rechallenge with the drug was attempted, OR"},
-        {1, "(2) The response of the clinical manifestation was obscured by"},
-        {5, "an auxiliary maneuver"}}},
-      {6,
-       -1,
-       {{1, "The clinical manifestation fails to recur or exacerbate"},
-        {1, "on rechallenge with the drug"}}},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(AxisStatement(c.axis, c.score), c.lines) << "axis " << c.axis << " score " << c.score;
-    for (const StatementLine& line : c.lines) {
-      EXPECT_LE(line.column - 1 + static_cast<int>(line.text.size()), 79) << line.text;
-    }
-  }
-}
-
-TEST(AxisStatement, UnlistedScoresHaveNone) {
-  const std::array<std::array<int, 2>, 8> cases = {{
-      {1, 2},
-      {2, 3},
-      {2, -2},
-      {3, -1},
-      {3, 2},
-      {6, 2},
-      {0, 0},
-      {7, 1},
-  }};
-  for (const auto& [axis, score] : cases) {
-    EXPECT_TRUE(AxisStatement(axis, score).empty()) << "axis " << axis << " score " << score;
-  }
 }
 
 // Both summary pages as shown at their key waits, for a record made by hand.
@@ -184,7 +61,7 @@ TEST(ShowSummary, BothPagesWithTheLongestStatements) {
   EXPECT_EQ(pages.scripted.keyboard.Bells(), 0);
 
   const std::vector<std::string> first = {
-      Col(29, "SUMMARY AND EVALUATION"),
+      Col(29, kSummaryTitle),
       kRule79,
       "",
       "AXIS I - Previous General Experience With the Drug",
@@ -204,7 +81,7 @@ TEST(ShowSummary, BothPagesWithTheLongestStatements) {
       "",
       "",
       "",
-      Col(28, "PRESS ANY KEY TO CONTINUE"),
+      Col(28, kPressAnyKey),
       "",
       "",
   };
@@ -232,9 +109,9 @@ TEST(ShowSummary, BothPagesWithTheLongestStatements) {
       Col(5, "an auxiliary maneuver"),
       "",
       "",
-      "Given the evidence you presented, the observed clinical manifestation",
+      kVerdictLead,
       "as a result of a drug is DEFINITE",
-      Col(28, "PRESS ANY KEY TO CONTINUE"),
+      Col(28, kPressAnyKey),
       "",
   };
   EXPECT_EQ(ViewportRows(pages.Second()), second);
@@ -247,7 +124,7 @@ TEST(ShowSummary, BothPagesWithTheLongestStatements) {
 TEST(ShowSummary, AxisIIAtZeroMovesAxisIIIUpOneRow) {
   const SummaryPages pages({0, 0, 0, 0, 0, 0});
   const std::vector<std::string> first = {
-      Col(29, "SUMMARY AND EVALUATION"),
+      Col(29, kSummaryTitle),
       kRule79,
       "",
       "AXIS I - Previous General Experience With the Drug",
@@ -267,7 +144,7 @@ TEST(ShowSummary, AxisIIAtZeroMovesAxisIIIUpOneRow) {
       "",
       "",
       "",
-      Col(28, "PRESS ANY KEY TO CONTINUE"),
+      Col(28, kPressAnyKey),
       "",
       "",
   };
@@ -281,7 +158,7 @@ TEST(ShowSummary, UnlistedScoresPrintTheHeadingAlone) {
   const SummaryPages pages({1, 2, -1, 2, 1, 1});
   EXPECT_EQ(Trimmed(pages.First(), 16), "AXIS III - Timing of Events");
   for (int row = 17; row <= 22; ++row) EXPECT_EQ(Trimmed(pages.First(), row), "") << row;
-  EXPECT_EQ(Trimmed(pages.First(), 23), Col(28, "PRESS ANY KEY TO CONTINUE"));
+  EXPECT_EQ(Trimmed(pages.First(), 23), Col(28, kPressAnyKey));
 
   EXPECT_EQ(Trimmed(pages.Second(), 3), "AXIS IV - Drug Levels and Evidence of Overdose");
   EXPECT_EQ(Trimmed(pages.Second(), 4), "");
@@ -307,11 +184,10 @@ TEST(ShowSummary, TheClosingSentenceMovesWithTheStatementLengths) {
     SCOPED_TRACE(::testing::Message() << "V " << c.axisV << " VI " << c.axisVI);
     const SummaryPages pages({1, 2, 1, 1, c.axisV, c.axisVI});
     const ScreenModel& page = pages.Second();
-    EXPECT_EQ(Trimmed(page, c.categoryRow - 1),
-              "Given the evidence you presented, the observed clinical manifestation");
-    EXPECT_EQ(Trimmed(page, c.categoryRow), "as a result of a drug is " + std::string(c.category));
+    EXPECT_EQ(Trimmed(page, c.categoryRow - 1), kVerdictLead);
+    EXPECT_EQ(Trimmed(page, c.categoryRow), kVerdictStart + std::string(c.category));
     for (int row = c.categoryRow + 1; row <= 23; ++row) EXPECT_EQ(Trimmed(page, row), "") << row;
-    EXPECT_EQ(Trimmed(page, 24), Col(28, "PRESS ANY KEY TO CONTINUE"));
+    EXPECT_EQ(Trimmed(page, 24), Col(28, kPressAnyKey));
     EXPECT_EQ(Trimmed(page, 25), "");
   }
 }

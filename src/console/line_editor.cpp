@@ -18,6 +18,7 @@ LineEditor::LineEditor(ScreenModel& screen)
              (screen.CursorColumn() - 1)) {
   ScrollIntoView(0);
   screen_.MoveCursor(RowOf(0), ColumnOf(0));
+  screen_.SetInsertCursor(false);
 }
 
 // The line's first cells may have scrolled above row 1, so the cell number can be negative:
@@ -55,10 +56,17 @@ void LineEditor::Redraw(std::size_t previousLength) {
   screen_.MoveCursor(RowOf(cursor_), ColumnOf(cursor_));
 }
 
-LineEditor::Outcome LineEditor::Feed(const KeyEvent& key) {
-  if (key.IsBreak()) return Outcome::kBreak;
+LineEditor::KeyResult LineEditor::Feed(const KeyEvent& key) {
+  const KeyResult result = FeedKey(key);
+  const bool editing = result == KeyResult::kEditing || result == KeyResult::kBeep;
+  screen_.SetInsertCursor(insertMode_ && editing);
+  return result;
+}
+
+LineEditor::KeyResult LineEditor::FeedKey(const KeyEvent& key) {
+  if (key.IsBreak()) return KeyResult::kBreak;
   if (IsScanKey(key.text)) return FeedScanCode(ScanCode(key.text));
-  if (key.text.size() != 1) return Outcome::kBeep;
+  if (key.text.size() != 1) return KeyResult::kBeep;
   return FeedCharacter(static_cast<unsigned char>(key.text[0]));
 }
 
@@ -78,14 +86,14 @@ void LineEditor::Erase(std::size_t from, std::size_t to) {
   cursor_ = from;
 }
 
-LineEditor::Outcome LineEditor::FeedCharacter(unsigned char c) {
+LineEditor::KeyResult LineEditor::FeedCharacter(unsigned char c) {
   const std::size_t previousLength = line_.size();
-  Outcome outcome = Outcome::kEditing;
+  KeyResult result = KeyResult::kEditing;
   switch (c) {
     case ascii::kEnter:
-      return Outcome::kEntered;
+      return KeyResult::kEntered;
     case ascii::kCtrlC:
-      return Outcome::kBreak;
+      return KeyResult::kBreak;
     case ascii::kBackspace:
       if (cursor_ > 0) Erase(cursor_ - 1, cursor_);
       break;
@@ -96,22 +104,26 @@ LineEditor::Outcome LineEditor::FeedCharacter(unsigned char c) {
       const int blanks = kTabWidth - (ColumnOf(cursor_) - 1) % kTabWidth;
       for (int i = 0; i < blanks; ++i) {
         if (!PutCharacter(' ')) {
-          outcome = Outcome::kBeep;
+          result = KeyResult::kBeep;
           break;
         }
       }
       break;
     }
     default:
-      if (c < ' ') return Outcome::kBeep;
-      if (!PutCharacter(c)) return Outcome::kBeep;
+      if (c < ' ') return KeyResult::kBeep;
+      if (!PutCharacter(c)) return KeyResult::kBeep;
   }
   Redraw(previousLength);
-  return outcome;
+  return result;
 }
 
-LineEditor::Outcome LineEditor::FeedScanCode(unsigned char code) {
+LineEditor::KeyResult LineEditor::FeedScanCode(unsigned char code) {
   const std::size_t previousLength = line_.size();
+  // For the word moves: whether the character at an index of the line belongs to a word.
+  const auto inWord = [this](std::size_t i) {
+    return IsWordCharacter(static_cast<unsigned char>(line_[i]));
+  };
   switch (code) {
     case scan::kLeft:
       if (cursor_ > 0) --cursor_;
@@ -134,30 +146,22 @@ LineEditor::Outcome LineEditor::FeedScanCode(unsigned char code) {
     case scan::kCtrlEnd:
       Erase(cursor_, line_.size());
       break;
-    case scan::kCtrlRight: {
-      const auto word = [this](std::size_t i) {
-        return IsWordCharacter(static_cast<unsigned char>(line_[i]));
-      };
-      while (cursor_ < line_.size() && word(cursor_)) ++cursor_;
-      while (cursor_ < line_.size() && !word(cursor_)) ++cursor_;
+    case scan::kCtrlRight:
+      while (cursor_ < line_.size() && inWord(cursor_)) ++cursor_;
+      while (cursor_ < line_.size() && !inWord(cursor_)) ++cursor_;
       break;
-    }
-    case scan::kCtrlLeft: {
-      const auto word = [this](std::size_t i) {
-        return IsWordCharacter(static_cast<unsigned char>(line_[i]));
-      };
-      while (cursor_ > 0 && !word(cursor_ - 1)) --cursor_;
-      while (cursor_ > 0 && word(cursor_ - 1)) --cursor_;
+    case scan::kCtrlLeft:
+      while (cursor_ > 0 && !inWord(cursor_ - 1)) --cursor_;
+      while (cursor_ > 0 && inWord(cursor_ - 1)) --cursor_;
       break;
-    }
     default:
       if ((code >= scan::kF1 && code <= scan::kF10) || code == scan::kF11 || code == scan::kF12) {
-        return Outcome::kEditing;
+        return KeyResult::kEditing;
       }
-      return Outcome::kBeep;
+      return KeyResult::kBeep;
   }
   Redraw(previousLength);
-  return Outcome::kEditing;
+  return KeyResult::kEditing;
 }
 
 void LineEditor::Finish() {

@@ -9,8 +9,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
-#include "console/key_device.h"
+#include "console/console_device.h"
+#include "console/process_end.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/renderer.h"
 #include "console/terminal/signals.h"
@@ -24,7 +26,7 @@ struct TerminalError {
   std::string message;
 };
 
-class TerminalDevice : public KeyDevice {
+class TerminalDevice : public ConsoleDevice {
  public:
   // Call only when TerminalProblem() has found nothing. Throws TerminalError.
   TerminalDevice();
@@ -49,11 +51,17 @@ class TerminalDevice : public KeyDevice {
  private:
   // Modes, colours, surface and key table, once the library's screen exists.
   void SetUp();
-  // Handles what poll() reported; waitMs -1 blocks. Returns false when nothing was ready.
-  bool Pump(int waitMs);
+  // Handles what poll() reported; waitMs -1 blocks.
+  void Pump(int waitMs);
   void HandleSignals();
+  // Attributes and cursor as the terminal had them before.
+  std::string DisplayReset() const;
+  // What a fatal signal puts back before the process dies of it.
+  void ArmFatalSignalRestore();
   void ReadInput();
   void UpdateSize();
+  // Asks an xterm that starts too small to grow to the screen's size.
+  void AskForRoom();
   void Enqueue(std::vector<KeyEvent> keys);
 
   termios savedModes_{};
@@ -63,8 +71,10 @@ class TerminalDevice : public KeyDevice {
   std::optional<KeyDecoder> decoder_;
   std::deque<KeyEvent> keys_;
   std::string farewell_;
-  int cursorRow_ = 1;
-  int cursorColumn_ = 1;
+  // The window's size at start and the size asked for, as rows and columns; none when the
+  // terminal was not asked.
+  std::pair<int, int> startSize_{};
+  std::optional<std::pair<int, int>> askedSize_;
   bool active_ = false;
 };
 

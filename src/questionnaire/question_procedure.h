@@ -1,4 +1,5 @@
-// The question procedure and the walk through the question graph.
+// The question procedure: each question's screen drawn on the session and its reply read, on
+// top of the question graph.
 #pragma once
 
 #include <optional>
@@ -13,12 +14,6 @@ namespace mireltha {
 // evaluation. A reply that is not accepted beeps and shows the question afresh.
 std::optional<Answer> AskQuestion(Session& session, const Section& section,
                                   const Question& question);
-
-// Applies an accepted answer to the record and follows the tests that come after it: the next
-// step is a question or the summary.
-Step ApplyAnswer(const Question& question, Answer answer, EvaluationRecord& record);
-// Runs tests until the step is a question or the summary.
-Step ResolveStep(Step step, EvaluationRecord& record);
 
 enum class EvaluationEnd { kSummary, kExit };
 // From question 1 to the summary or, on "E", the exit to the closing screen.
