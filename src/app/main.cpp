@@ -28,7 +28,8 @@ int RefuseTerminal(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
+  // The character set alone: it decides between UTF-8 glyphs and the alternate character set.
+  std::setlocale(LC_CTYPE, "");
   std::string arguments;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) arguments += ' ';

@@ -23,6 +23,12 @@ from dataclasses import dataclass
 from typing import Callable, List, Optional
 
 DEFAULT_TIMEOUT = 10.0
+# The terminal type the program is told, unless a test names one: MIRELTHA_E2E_TERM runs the
+# suite with another (screen-256color, xterm-256color) in the same tmux pane. Where the type
+# promises erases in the current background (bce, as xterm-256color does), tmux keeps that
+# background, but capture-pane reports nothing past a row's last written cell, so a test that
+# reads the colours of a row cleared to its end sees the pane's own colours there.
+DEFAULT_TERM = os.environ.get("MIRELTHA_E2E_TERM", "tmux-256color")
 POLL_INTERVAL = 0.05
 
 DISPLAY_MODE_PROMPT = "Do You Want Color? (Y/N) "
@@ -197,7 +203,7 @@ class Terminal:
     """The program in a private tmux pane. Use as a context manager."""
 
     def __init__(self, binary: str, args=(), width: int = 80, height: int = 25,
-                 term: Optional[str] = "tmux-256color", lang: str = "C.UTF-8",
+                 term: Optional[str] = DEFAULT_TERM, lang: str = "C.UTF-8",
                  lc_all: Optional[str] = None, stdin: Optional[str] = None,
                  env: Optional[dict] = None, start: bool = True):
         self.binary = os.path.abspath(binary)

@@ -22,9 +22,11 @@ class FullRunTest(unittest.TestCase):
         self.addCleanup(self.terminal.close)
 
     def assert_colours(self, screen, row, first, last, fg, bg):
+        # A blank shows its background only: its foreground is no part of the screen.
         for column in range(first, last + 1):
             cell = screen.cell(row, column)
-            self.assertEqual((cell.text_fg, cell.text_bg), (fg, bg),
+            shown = (cell.text_fg if cell.char != " " else fg, cell.text_bg)
+            self.assertEqual(shown, (fg, bg),
                              "row %d column %d\n%s" % (row, column, screen.dump()))
 
     def next_screen(self, key, predicate, what):

@@ -1,98 +1,44 @@
-// Drives the renderer with arbitrary screen changes, terminal sizes and bells, drawing on a
-// surface that keeps the terminal's cells like the terminal would.
-// Input: a stream of operations, each a byte and its arguments: resize (rows, columns), put a
-// cell (row, column, glyph, colours), print a text and scroll, show, hide or move the cursor
-// (normal or insert), request a bell, present.
-// Checked after every presentation: where the screen fits, the terminal shows exactly the
-// model, cursor included; where it does not, the notice and nothing of the screen; nothing is
-// ever drawn outside the terminal; every bell asked for rings once.
+// Drives the renderer with arbitrary screen changes, terminal sizes and bells, and plays what
+// it sends on a terminal model of a terminfo entry, in UTF-8 or with the alternate character set.
+// Input: the entry and the encoding (a byte), then a stream of operations, each a byte and its
+// arguments: resize (rows, columns), put a cell (row, column, glyph, colours), print a text and
+// scroll, show, hide or move the cursor (normal or insert), request a bell, present.
+// Checked after every presentation: where the screen fits, the terminal shows the model, cursor
+// included, and its own colours beyond it; where it does not, the notice and nothing of the
+// screen; the terminal understands everything it is sent and never scrolls; every bell asked
+// for rings once. A resize leaves the terminal's cells scribbled over and its cursor anywhere.
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/screen_model.h"
+#include "console/terminal/capabilities.h"
 #include "console/terminal/renderer.h"
 #include "support/screen_checks.h"
+#include "terminal/expected_cells.h"
+#include "terminal/terminal_emulator.h"
 
 namespace mireltha::testing {
 namespace {
 
 constexpr int kMaxRows = 40;
 constexpr int kMaxColumns = 120;
+constexpr std::array<const char*, 5> kTypes = {"xterm-256color", "tmux-256color", "linux", "vt100",
+                                               "xterm-mono"};
 
-// A terminal's cells as the renderer's calls leave them.
-class ShadowTerminal : public Surface {
- public:
-  void SetSize(int rows, int columns) {
-    rows_ = rows;
-    columns_ = columns;
-    // What falls outside a smaller terminal is lost; marked, so that a screen not repainted
-    // when the terminal grows again shows.
-    for (int row = 1; row <= kMaxRows; ++row) {
-      for (int column = 1; column <= kMaxColumns; ++column) {
-        if (row > rows || column > columns) CellAt(row, column) = Cell{'?', 7, 0};
-      }
-    }
+// Each entry loaded once for the whole run.
+const TerminalCapabilities& CapabilitiesOf(std::size_t index) {
+  static std::array<std::optional<TerminalCapabilities>, kTypes.size()> loaded;
+  if (!loaded[index]) {
+    loaded[index] = LoadTerminfoEntry(kTypes[index]);
+    Check(loaded[index].has_value(), "a terminfo entry is missing");
   }
-
-  void Clear() override {
-    for (auto& row : cells_) row.fill(Cell{' ', 7, 0});
-  }
-  void PutCell(int row, int column, const Cell& cell) override {
-    Check(row >= 1 && row <= rows_ && column >= 1 && column <= columns_,
-          "a cell drawn outside the terminal");
-    Check(rows_ >= kScreenRows && columns_ >= kScreenColumns, "a cell drawn on a small terminal");
-    cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] = cell;
-  }
-  void PutText(int row, int column, std::string_view text) override {
-    Check(row >= 1 && row <= rows_ && column >= 1 && column <= columns_,
-          "text drawn outside the terminal");
-    for (char c : text) {
-      if (column > columns_) break;  // cut off at the terminal's width
-      cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] =
-          Cell{static_cast<unsigned char>(c), 7, 0};
-      ++column;
-    }
-  }
-  void PlaceCursor(int row, int column, CursorLook look) override {
-    Check(row >= 1 && row <= rows_ && column >= 1 && column <= columns_,
-          "cursor placed outside the terminal");
-    cursorRow_ = row;
-    cursorColumn_ = column;
-    cursorLook_ = look;
-  }
-  void Flush() override { flushed_ = true; }
-  void Bell() override {
-    Check(flushed_, "a bell before the screen was sent");
-    ++bells_;
-  }
-
-  const Cell& At(int row, int column) const {
-    return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
-  }
-  int CursorRow() const { return cursorRow_; }
-  int CursorColumn() const { return cursorColumn_; }
-  CursorLook Look() const { return cursorLook_; }
-  int Bells() const { return bells_; }
-  void StartPresentation() { flushed_ = false; }
-
- private:
-  Cell& CellAt(int row, int column) {
-    return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
-  }
-
-  std::array<std::array<Cell, kMaxColumns>, kMaxRows> cells_{};
-  int rows_ = kScreenRows;
-  int columns_ = kScreenColumns;
-  int cursorRow_ = 1;
-  int cursorColumn_ = 1;
-  CursorLook cursorLook_ = CursorLook::kHidden;
-  bool flushed_ = false;
-  int bells_ = 0;
-};
+  return *loaded[index];
+}
 
 class Input {
  public:
@@ -112,48 +58,72 @@ class Input {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace mireltha;
   using namespace mireltha::testing;
-  ShadowTerminal terminal;
-  Renderer renderer(terminal);
+  Input input(data, size);
+  const unsigned char choice = input.Next();
+  const TerminalCapabilities& caps = CapabilitiesOf(choice % kTypes.size());
+  const GlyphEncoding encoding =
+      choice / kTypes.size() % 2 == 0 ? GlyphEncoding::kUtf8 : GlyphEncoding::kNarrow;
+  Renderer renderer(caps, Forms(caps, encoding), true);
+  std::optional<TerminalEmulator> terminal;
+  terminal.emplace(EmulatorFor(caps, encoding, kScreenRows, kScreenColumns));
+  terminal->Scribble();
+  std::string out;
+  renderer.StartUp(out);
+  terminal->Feed(out);
   ScreenModel screen;
   screen.SetViewport(3, 25);
   int rows = kScreenRows;
   int columns = kScreenColumns;
   int requested = 0;
-  Input input(data, size);
   const auto present = [&] {
-    terminal.StartPresentation();
-    const int bellsBefore = terminal.Bells();
-    renderer.Present(screen);
-    Check(terminal.Bells() - bellsBefore == requested, "bells lost or doubled");
+    const int bellsBefore = terminal->Bells();
+    out.clear();
+    renderer.Present(screen, out);
+    terminal->Feed(out);
+    Check(terminal->Bells() - bellsBefore == requested, "bells lost or doubled");
     requested = 0;
+    Check(terminal->NotUnderstood().empty(),
+          ("the terminal could not follow: " +
+           (terminal->NotUnderstood().empty() ? std::string() : terminal->NotUnderstood()[0]))
+              .c_str());
     if (rows >= kScreenRows && columns >= kScreenColumns) {
-      for (int row = 1; row <= kScreenRows; ++row) {
-        for (int column = 1; column <= kScreenColumns; ++column) {
-          if (!(terminal.At(row, column) == screen.At(row, column))) {
-            Fail("terminal cell " + std::to_string(row) + "," + std::to_string(column) +
-                     " differs from the model",
+      for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+          const TerminalEmulator::Cell& shown = terminal->At(row, column);
+          const bool outside = row > kScreenRows || column > kScreenColumns;
+          if (outside ? !(shown.glyph == U' ' && shown.pen.background == -1)
+                      : !Shows(shown,
+                               ExpectedCell(screen.At(row, column), caps, encoding, *terminal))) {
+            Fail("terminal cell " + std::to_string(row) + "," + std::to_string(column) + " shows " +
+                     Describe(shown),
                  &screen);
           }
         }
       }
-      CursorLook look = CursorLook::kHidden;
-      if (screen.CursorVisible()) {
-        look = screen.InsertCursor() ? CursorLook::kInsert : CursorLook::kNormal;
+      if (!caps.cursorHidden.empty()) {
+        Check(terminal->CursorVisible() == screen.CursorVisible(),
+              "the cursor shows where the model hides it, or the other way round", &screen);
       }
-      Check(terminal.CursorRow() == screen.CursorRow() &&
-                terminal.CursorColumn() == std::min(screen.CursorColumn(), kScreenColumns) &&
-                terminal.Look() == look,
-            "terminal cursor differs from the model", &screen);
+      if (screen.CursorVisible()) {
+        Check(terminal->CursorRow() == screen.CursorRow() &&
+                  terminal->CursorColumn() == std::min(screen.CursorColumn(), kScreenColumns),
+              "terminal cursor differs from the model", &screen);
+      }
+      Check(renderer.InsertCursorShown() ==
+                (screen.CursorVisible() && screen.InsertCursor() && !caps.insertCursorOn.empty()),
+            "the insert cursor differs from the model", &screen);
     } else {
       const std::vector<std::string> notice = SizeNoticeLines(rows, columns);
       Check(!notice.empty(), "no notice for a small terminal");
       const std::string& first = notice.front();
       for (int column = 1; column <= std::min<int>(columns, static_cast<int>(first.size()));
            ++column) {
-        Check(terminal.At(1, column).glyph == static_cast<unsigned char>(first[column - 1]),
+        Check(terminal->At(1, column).glyph == static_cast<unsigned char>(first[column - 1]),
               "notice not shown on a small terminal");
       }
-      Check(terminal.Look() == CursorLook::kHidden, "cursor shows over the notice");
+      if (!caps.cursorHidden.empty()) {
+        Check(!terminal->CursorVisible(), "cursor shows over the notice");
+      }
     }
   };
 
@@ -162,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 0: {
         rows = 1 + input.Next() % kMaxRows;
         columns = 1 + input.Next() % kMaxColumns;
-        terminal.SetSize(rows, columns);
+        terminal->Resize(rows, columns);
         renderer.Resize(rows, columns);
         break;
       }

@@ -14,127 +14,17 @@
 #include "console/terminal/capabilities.h"
 #include "console/terminal/cp437.h"
 #include "console/terminal/palette.h"
+#include "emulator_checks.h"
 #include "terminal_emulator.h"
 
 namespace mireltha {
 namespace {
 
+using testing::EmulatorFor;
+using testing::Entry;
+using testing::ExpectShows;
+using testing::Forms;
 using testing::TerminalEmulator;
-
-TerminalCapabilities Entry(const char* type) {
-  const std::optional<TerminalCapabilities> caps = LoadTerminfoEntry(type);
-  if (!caps) ADD_FAILURE() << "no terminfo entry for " << type;
-  return caps.value_or(TerminalCapabilities{});
-}
-
-GlyphForms Forms(const TerminalCapabilities& caps, GlyphEncoding encoding) {
-  return BuildGlyphForms(caps, encoding, [](char32_t) { return true; });
-}
-
-// The terminal an entry describes, no more: erases fill with the background only where the
-// entry says so.
-TerminalEmulator::Options EmulatorFor(const TerminalCapabilities& caps, GlyphEncoding encoding,
-                                      int rows, int columns) {
-  TerminalEmulator::Options options;
-  options.rows = rows;
-  options.columns = columns;
-  options.utf8 = encoding == GlyphEncoding::kUtf8;
-  options.backgroundColourErase = caps.backgroundColourErase;
-  options.lineDrawingArrows = caps.alternateCharsetPairs.find('+') != std::string::npos;
-  options.wrapAtOnce = caps.autoMargins && !caps.wrapAfterLastColumn;
-  return options;
-}
-
-// What a cell of the model should look like on the terminal.
-struct Expected {
-  std::optional<char32_t> glyph;  // nothing: a plain ASCII stand-in of a line-drawing glyph
-  TerminalEmulator::Pen pen;
-  bool blank = false;
-};
-
-Expected ExpectedCell(const Cell& cell, const TerminalCapabilities& caps, GlyphEncoding encoding,
-                      const TerminalEmulator& terminal) {
-  Expected expected;
-  if (encoding == GlyphEncoding::kUtf8) {
-    expected.glyph = Cp437ToUnicode(cell.glyph);
-  } else {
-    const NarrowGlyph narrow = NarrowGlyphFor(cell.glyph);
-    expected.glyph = static_cast<char32_t>(narrow.character);
-    if (narrow.alternateSet) {
-      expected.glyph.reset();
-      const std::string& pairs = caps.alternateCharsetPairs;
-      for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
-        if (pairs[i] == narrow.character && !caps.alternateCharsetOn.empty()) {
-          expected.glyph = terminal.LineDrawing(static_cast<unsigned char>(pairs[i + 1]));
-        }
-      }
-    }
-  }
-  expected.blank = expected.glyph == U' ';
-  const CellStyle style = StyleFor(cell, caps.colours);
-  if (style.coloured) {
-    expected.pen.foreground = style.foreground;
-    expected.pen.background = style.background;
-  }
-  const bool attributes = !caps.attributesOff.empty();
-  expected.pen.bold = style.bold && attributes && !caps.bold.empty();
-  expected.pen.blink = style.blink && attributes && !caps.blink.empty();
-  expected.pen.reverse = style.reverse && attributes && !caps.reverse.empty();
-  return expected;
-}
-
-bool Shows(const TerminalEmulator::Cell& shown, const Expected& expected) {
-  if (expected.glyph ? shown.glyph != *expected.glyph
-                     : !(shown.glyph > U' ' && shown.glyph < 0x7F)) {
-    return false;
-  }
-  if (expected.blank) {  // the foreground of a blank does not show
-    return shown.pen.background == expected.pen.background &&
-           shown.pen.blink == expected.pen.blink && shown.pen.reverse == expected.pen.reverse;
-  }
-  return shown.pen == expected.pen;
-}
-
-std::string Describe(const TerminalEmulator::Cell& cell) {
-  return "U+" + std::to_string(static_cast<unsigned>(cell.glyph)) + " fg " +
-         std::to_string(cell.pen.foreground) + " bg " + std::to_string(cell.pen.background) +
-         (cell.pen.bold ? " bold" : "") + (cell.pen.blink ? " blink" : "") +
-         (cell.pen.reverse ? " reverse" : "");
-}
-
-// The terminal shows the model: every cell, the cursor where it shows, the terminal's own
-// colours beyond the screen, and nothing it would not have understood.
-void ExpectShows(const TerminalEmulator& terminal, const ScreenModel& screen,
-                 const TerminalCapabilities& caps, GlyphEncoding encoding) {
-  int wrong = 0;
-  for (int row = 1; row <= terminal.Rows(); ++row) {
-    for (int column = 1; column <= terminal.Columns(); ++column) {
-      const TerminalEmulator::Cell& shown = terminal.At(row, column);
-      if (row > kScreenRows || column > kScreenColumns) {
-        if (!(shown.glyph == U' ' && shown.pen.background == -1) && ++wrong <= 3) {
-          ADD_FAILURE() << "outside the screen at " << row << "," << column << ": "
-                        << Describe(shown);
-        }
-        continue;
-      }
-      const Cell& cell = screen.At(row, column);
-      if (!Shows(shown, ExpectedCell(cell, caps, encoding, terminal)) && ++wrong <= 3) {
-        ADD_FAILURE() << "cell " << row << "," << column << " (byte " << int{cell.glyph}
-                      << ", colours " << int{cell.foreground} << " on " << int{cell.background}
-                      << ") shows " << Describe(shown);
-      }
-    }
-  }
-  EXPECT_EQ(wrong, 0);
-  if (!caps.cursorHidden.empty()) {
-    EXPECT_EQ(terminal.CursorVisible(), screen.CursorVisible());
-  }
-  if (screen.CursorVisible()) {
-    EXPECT_EQ(terminal.CursorRow(), screen.CursorRow());
-    EXPECT_EQ(terminal.CursorColumn(), std::min(screen.CursorColumn(), kScreenColumns));
-  }
-  EXPECT_EQ(terminal.NotUnderstood(), std::vector<std::string>{});
-}
 
 CursorShape ShapeOf(const ScreenModel& screen) {
   return screen.CursorVisible() ? CursorShape::kNormal : CursorShape::kHidden;
@@ -368,10 +258,22 @@ TEST_F(FrameComposerTest, LongRunsOfOneGlyphAreRepeated) {
   ScreenModel screen;
   screen.MoveCursor(2, 1);
   for (int i = 0; i < kScreenColumns; ++i) screen.PutGlyph(196);
+  screen.MoveCursor(3, 1);
+  screen.PrintText(std::string(40, '='), false);
   screen.MoveCursor(1, 1);
-  const std::string out = Present(screen);
+  std::string out = Present(screen);
   EXPECT_NE(out.find("\u2500\x1b[79b"), std::string::npos) << out;
-  EXPECT_LT(out.size(), 40u) << out;
+  EXPECT_NE(out.find("=\x1b[39b"), std::string::npos) << out;
+  EXPECT_LT(out.size(), 60u) << out;
+
+  // A terminal whose repeat takes ASCII alone gets the line drawn glyph by glyph.
+  caps.repeatsUtf8Glyphs = false;
+  FrameComposer asciiRepeats(caps, Forms(caps, GlyphEncoding::kUtf8), true);
+  TerminalState fresh;
+  out.clear();
+  asciiRepeats.Frame(screen, CursorShape::kHidden, fresh, out);
+  EXPECT_EQ(out.find("\u2500\x1b["), std::string::npos) << out;
+  EXPECT_NE(out.find("=\x1b[39b"), std::string::npos) << out;
 }
 
 TEST_F(FrameComposerTest, TheFirstFrameClearsInTheMostCommonBackgroundOnce) {
@@ -398,13 +300,13 @@ TEST_F(FrameComposerTest, StartUpAndRestoreLeaveTheModesAsTheyWere) {
   composer.Frame(screen, CursorShape::kInsert, shown, out);
   terminal.Feed(out);
   EXPECT_TRUE(terminal.KeypadApplication());
-  EXPECT_TRUE(terminal.CursorVeryVisible());
+  EXPECT_EQ(terminal.CursorStyle(), 6);  // the steady bar of insert mode
   out.clear();
   composer.Restore(3, 7, shown, out);
   terminal.Feed(out);
   EXPECT_FALSE(terminal.KeypadApplication());
   EXPECT_TRUE(terminal.CursorVisible());
-  EXPECT_FALSE(terminal.CursorVeryVisible());
+  EXPECT_EQ(terminal.CursorStyle(), 2);  // the entry's way back to the usual cursor
   EXPECT_EQ(terminal.CurrentPen(), TerminalEmulator::Pen{});
   EXPECT_FALSE(terminal.LineDrawingActive());
   EXPECT_EQ((std::pair{terminal.CursorRow(), terminal.CursorColumn()}), (std::pair{3, 7}));

@@ -57,6 +57,17 @@ class TerminalEmulator {
     column_ = 3;
   }
 
+  // The window made another size: its cells are anyone's guess and the cursor may be anywhere,
+  // but the modes and the pen stay.
+  void Resize(int rows, int columns) {
+    options_.rows = rows;
+    options_.columns = columns;
+    cells_.assign(static_cast<std::size_t>(rows * columns), Cell{U'?', Pen{1, 2}});
+    row_ = rows - 1;
+    column_ = 0;
+    pendingWrap_ = false;
+  }
+
   void Feed(std::string_view bytes) {
     for (const char c : bytes) Take(static_cast<unsigned char>(c));
   }
@@ -70,6 +81,8 @@ class TerminalEmulator {
   int CursorColumn() const { return column_ + 1; }
   bool CursorVisible() const { return cursorVisible_; }
   bool CursorVeryVisible() const { return cursorVeryVisible_; }
+  // The cursor style of DECSCUSR (CSI n SP q), 0 until one is set.
+  int CursorStyle() const { return cursorStyle_; }
   bool KeypadApplication() const { return keypadApplication_; }
   bool MetaMode() const { return metaMode_; }
   const Pen& CurrentPen() const { return pen_; }
@@ -288,6 +301,10 @@ class TerminalEmulator {
       return i < p.size() && p[i] > 0 ? p[i] : fallback;
     };
     const std::string sequence = "CSI " + csi_ + final;
+    if (final == 'q' && !csi_.empty() && csi_.back() == ' ') {
+      cursorStyle_ = Parameters(std::string_view(csi_).substr(0, csi_.size() - 1))[0];
+      return;
+    }
     if (isPrivate) {
       if (final != 'h' && final != 'l' && final != 'c') return Refuse(sequence);
       for (const int mode : p) {
@@ -424,6 +441,7 @@ class TerminalEmulator {
   char32_t lastPrinted_ = ' ';
   bool cursorVisible_ = true;
   bool cursorVeryVisible_ = false;
+  int cursorStyle_ = 0;
   bool keypadApplication_ = false;
   bool metaMode_ = false;
   int bells_ = 0;

@@ -72,6 +72,18 @@ TerminalCapabilities LoadTerminalCapabilities() {
   caps.cursorHidden = String("civis");
   caps.cursorNormal = String("cnorm");
   caps.cursorVeryVisible = String("cvvis");
+  // The shape of a steady bar, as text editors show insert; the usual cursor is a block.
+  constexpr int kSteadyBar = 6;
+  const std::string shape = String("Ss");
+  const std::string shapeBack = String("Se");
+  if (!shape.empty() && !shapeBack.empty()) {
+    caps.insertCursorOn = Expand(shape, kSteadyBar);
+    caps.insertCursorOff = shapeBack;
+  } else if (!caps.cursorVeryVisible.empty() && !caps.cursorNormal.empty() &&
+             caps.cursorVeryVisible != caps.cursorNormal) {
+    caps.insertCursorOn = caps.cursorVeryVisible;
+    caps.insertCursorOff = caps.cursorNormal;
+  }
   caps.keypadOn = String("smkx");
   caps.keypadOff = String("rmkx");
   caps.bellString = String("bel");

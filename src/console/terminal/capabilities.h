@@ -42,12 +42,20 @@ struct TerminalCapabilities {
   std::string alternateCharsetEnable;  // enacs
   std::string alternateCharsetPairs;   // acsc
   // The cursor and the keypad.
-  std::string cursorHidden;            // civis
-  std::string cursorNormal;            // cnorm
-  std::string cursorVeryVisible;       // cvvis
-  std::string keypadOn;                // smkx
-  std::string keypadOff;               // rmkx
-  std::string bellString;              // bel
+  std::string cursorHidden;       // civis
+  std::string cursorNormal;       // cnorm
+  std::string cursorVeryVisible;  // cvvis
+  // The cursor of insert mode and the way back to the usual one: a steady bar by the cursor
+  // shape capability (Ss, with Se) where the entry has one, else the very visible cursor
+  // (cvvis, with cnorm) where it differs from the usual one; both empty where there is none.
+  std::string insertCursorOn;
+  std::string insertCursorOff;
+  std::string keypadOn;    // smkx
+  std::string keypadOff;   // rmkx
+  std::string bellString;  // bel
+  // The repeat also repeats a glyph of several UTF-8 bytes; tmux, whatever TERM says, repeats
+  // only ASCII.
+  bool repeatsUtf8Glyphs = true;
   int colours = 0;                     // colors; 0 where the entry has none
   bool backgroundColourErase = false;  // bce: erases fill with the current background
   bool autoMargins = false;            // am

@@ -161,9 +161,13 @@ GlyphForms BuildGlyphForms(const TerminalCapabilities& caps, GlyphEncoding encod
   return forms;
 }
 
-void TerminalState::Forget() {
+void TerminalState::Resized() {
   cellsKnown = false;
   positionKnown = false;
+}
+
+void TerminalState::Forget() {
+  Resized();
   styleKnown = false;
   charset = Charset::kUnknown;
   cursorKnown = false;
@@ -443,22 +447,27 @@ void FrameComposer::SetCharset(Charset charset, TerminalState& shown, std::strin
 }
 
 void FrameComposer::SetCursorShape(CursorShape shape, TerminalState& shown, std::string& out) {
-  if (shown.cursorKnown && shown.cursor == shape) return;
-  switch (shape) {
-    case CursorShape::kHidden:
-      out += caps_.cursorHidden;
-      break;
-    case CursorShape::kNormal:
-      out += caps_.cursorNormal;
-      break;
-    case CursorShape::kInsert:
-      // Some entries' very visible cursor does not show a hidden one by itself.
-      if (!shown.cursorKnown || shown.cursor == CursorShape::kHidden) out += caps_.cursorNormal;
-      out += caps_.cursorVeryVisible.empty() ? std::string() : caps_.cursorVeryVisible;
-      break;
+  // Where the terminal has no second cursor, insert mode shows the usual one.
+  const bool insert = shape == CursorShape::kInsert && !caps_.insertCursorOn.empty();
+  const bool visible = shape != CursorShape::kHidden;
+  if (shown.insertCursorShown && !insert) {
+    out += caps_.insertCursorOff;
+    shown.insertCursorShown = false;
+    // The very visible cursor is taken back by the usual one, which shows it.
+    if (caps_.insertCursorOff == caps_.cursorNormal) {
+      shown.cursorKnown = true;
+      shown.cursorVisible = true;
+    }
   }
-  shown.cursor = shape;
-  shown.cursorKnown = true;
+  if (!shown.cursorKnown || shown.cursorVisible != visible) {
+    out += visible ? caps_.cursorNormal : caps_.cursorHidden;
+    shown.cursorKnown = true;
+    shown.cursorVisible = visible;
+  }
+  if (insert && !shown.insertCursorShown) {
+    out += caps_.insertCursorOn;
+    shown.insertCursorShown = true;
+  }
 }
 
 void FrameComposer::StartUp(std::string& out) const {
@@ -480,7 +489,7 @@ void FrameComposer::Advance(int count, TerminalState& shown) const {
 std::size_t FrameComposer::RunLength(const Cell& cell, int count) {
   const GlyphForm& form = glyphs_[cell.glyph];
   const std::size_t plain = form.size * static_cast<std::size_t>(count);
-  if (count < 2 || !repeatUsable_) return plain;
+  if (count < 2 || !Repeats(form)) return plain;
   return std::min(plain, form.size + RepeatTail(count).size());
 }
 
@@ -494,7 +503,7 @@ void FrameComposer::WriteRun(const Cell& cell, int count, TerminalState& shown, 
     SetCharset(Charset::kNormal, shown, out);
   }
   const std::size_t plain = form.size * static_cast<std::size_t>(count);
-  if (count >= 2 && repeatUsable_ && form.size + RepeatTail(count).size() < plain) {
+  if (count >= 2 && Repeats(form) && form.size + RepeatTail(count).size() < plain) {
     out.append(form.bytes.data(), form.size);
     out += RepeatTail(count);
   } else if (form.size == 1) {
@@ -738,9 +747,11 @@ void FrameComposer::Restore(int row, int column, TerminalState& shown, std::stri
   shown.styleKnown = !caps_.attributesOff.empty();
   if (resetEndsAlternateSet_) shown.charset = Charset::kNormal;
   SetCharset(Charset::kNormal, shown, out);
+  if (shown.insertCursorShown) out += caps_.insertCursorOff;
+  shown.insertCursorShown = false;
   out += caps_.cursorNormal;
-  shown.cursor = CursorShape::kNormal;
   shown.cursorKnown = true;
+  shown.cursorVisible = true;
   out += caps_.keypadOff;
 }
 

@@ -68,10 +68,14 @@ struct TerminalState {
   bool styleKnown = false;
   TerminalStyle style;
   Charset charset = Charset::kUnknown;
-  bool cursorKnown = false;
-  CursorShape cursor = CursorShape::kNormal;
+  bool cursorKnown = false;  // whether the cursor shows is known
+  bool cursorVisible = true;
+  // Only the program shows the insert cursor, so whether it shows is always known.
+  bool insertCursorShown = false;
 
-  // Another program had the terminal, or its size changed: nothing of it is known any more.
+  // The terminal's size changed: what it shows and where its cursor is are no longer known.
+  void Resized();
+  // Another program had the terminal: its pen, character set and cursor are not known either.
   void Forget();
 };
 
@@ -153,6 +157,9 @@ class FrameComposer {
   void WriteRun(const Cell& cell, int count, TerminalState& shown, std::string& out);
   std::size_t RunLength(const Cell& cell, int count);
   const std::string& RepeatTail(int count);
+  bool Repeats(const GlyphForm& form) const {
+    return repeatUsable_ && (form.size == 1 || caps_.repeatsUtf8Glyphs);
+  }
   void Advance(int count, TerminalState& shown) const;
   // From this cell index on the model is one erasable blank to its end; once a frame.
   int BlankTailStart(const ScreenModel& screen);

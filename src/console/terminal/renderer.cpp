@@ -1,6 +1,7 @@
 #include "console/terminal/renderer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace mireltha {
 
@@ -23,55 +24,58 @@ std::vector<std::string> SizeNoticeLines(int rows, int columns) {
   return forms.back();
 }
 
+Renderer::Renderer(const TerminalCapabilities& caps, const GlyphForms& glyphs,
+                   bool lineFeedMovesDown)
+    : composer_(caps, glyphs, lineFeedMovesDown) {}
+
 void Renderer::Resize(int rows, int columns) {
-  rows_ = rows;
-  columns_ = columns;
+  shown_.rows = rows;
+  shown_.columns = columns;
+  shown_.Resized();
   valid_ = false;
   noticeShown_ = false;
 }
 
-void Renderer::PresentNotice() {
-  if (!noticeShown_) {
-    surface_.Clear();
-    const std::vector<std::string> lines = SizeNoticeLines(rows_, columns_);
-    for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < rows_; ++i) {
-      surface_.PutText(static_cast<int>(i) + 1, 1, lines[i]);
-    }
-    // Below the notice, where whatever follows the program on this terminal will appear.
-    cursorRow_ = std::min(static_cast<int>(lines.size()) + 1, rows_);
-    cursorColumn_ = 1;
-    surface_.PlaceCursor(cursorRow_, cursorColumn_, CursorLook::kHidden);
-    noticeShown_ = true;
-  }
+void Renderer::Forget() {
+  shown_.Forget();
   valid_ = false;
+  noticeShown_ = false;
 }
 
-void Renderer::Present(const ScreenModel& screen) {
+void Renderer::Present(const ScreenModel& screen, std::string& out) {
   if (!Fits()) {
-    PresentNotice();
-  } else {
-    if (!valid_) surface_.Clear();
-    for (int row = 1; row <= kScreenRows; ++row) {
-      for (int column = 1; column <= kScreenColumns; ++column) {
-        const Cell& cell = screen.At(row, column);
-        Cell& shown = shown_[static_cast<std::size_t>((row - 1) * kScreenColumns + column - 1)];
-        if (valid_ && shown == cell) continue;
-        surface_.PutCell(row, column, cell);
-        shown = cell;
-      }
+    if (!noticeShown_) {
+      const std::vector<std::string> lines = SizeNoticeLines(shown_.rows, shown_.columns);
+      composer_.Notice(lines, shown_, out);
+      // Below the notice, where whatever follows the program on this terminal will appear.
+      cursorRow_ = std::min(static_cast<int>(lines.size()) + 1, shown_.rows);
+      cursorColumn_ = 1;
+      noticeShown_ = true;
     }
-    // After a glyph in column 80 the cursor waits past the edge; show it on the last column.
-    // Placed every time: drawing cells moves the library's cursor.
+    valid_ = false;
+  } else {
+    CursorShape shape = CursorShape::kHidden;
+    if (screen.CursorVisible()) {
+      shape = screen.InsertCursor() ? CursorShape::kInsert : CursorShape::kNormal;
+    }
+    composer_.Frame(screen, shape, shown_, out);
+    // After a glyph in column 80 the cursor waits past the edge; it shows on the last column.
     cursorRow_ = screen.CursorRow();
     cursorColumn_ = std::min(screen.CursorColumn(), kScreenColumns);
-    CursorLook look = CursorLook::kHidden;
-    if (screen.CursorVisible())
-      look = screen.InsertCursor() ? CursorLook::kInsert : CursorLook::kNormal;
-    surface_.PlaceCursor(cursorRow_, cursorColumn_, look);
     valid_ = true;
   }
-  surface_.Flush();
-  for (; bells_ > 0; --bells_) surface_.Bell();
+  for (; bells_ > 0; --bells_) composer_.Bell(out);
+}
+
+void Renderer::Restore(std::string& out) {
+  composer_.Restore(cursorRow_, cursorColumn_, shown_, out);
+}
+
+std::string Renderer::FatalRestore() const {
+  const TerminalCapabilities& caps = composer_.Capabilities();
+  std::string out = caps.attributesOff;
+  if (shown_.insertCursorShown) out += caps.insertCursorOff;
+  return out + caps.cursorNormal + caps.keypadOff;
 }
 
 }  // namespace mireltha

@@ -20,6 +20,7 @@ termios gFatalModes{};
 std::array<char, 256> gFatalReset{};
 volatile sig_atomic_t gFatalResetLength = 0;
 volatile sig_atomic_t gFatalRestoreSet = 0;
+volatile sig_atomic_t gFatalOutputFd = STDOUT_FILENO;
 
 constexpr std::array<int, 4> kPipedSignals = {SIGHUP, SIGINT, SIGTERM, SIGWINCH};
 // Every other signal whose default ends the process; they still do, after the tty is put back.
@@ -41,7 +42,7 @@ extern "C" void OnFatalSignal(int signal) {
   if (gFatalRestoreSet) {
     tcsetattr(STDIN_FILENO, TCSANOW, &gFatalModes);
     [[maybe_unused]] const ssize_t written =
-        write(STDOUT_FILENO, gFatalReset.data(), static_cast<std::size_t>(gFatalResetLength));
+        write(gFatalOutputFd, gFatalReset.data(), static_cast<std::size_t>(gFatalResetLength));
   }
   // The handler was installed to run once; the signal now takes its default course.
   raise(signal);
@@ -110,8 +111,9 @@ std::vector<int> SignalPipe::Drain() {
   }
 }
 
-void SetFatalSignalRestore(const termios& modes, std::string_view resetBytes) {
+void SetFatalSignalRestore(const termios& modes, std::string_view resetBytes, int outputFd) {
   gFatalRestoreSet = 0;
+  gFatalOutputFd = outputFd;
   gFatalModes = modes;
   const std::size_t length = std::min(resetBytes.size(), gFatalReset.size() - 1);
   std::memcpy(gFatalReset.data(), resetBytes.data(), length);

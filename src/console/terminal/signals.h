@@ -30,8 +30,10 @@ class SignalPipe {
 };
 
 // What a fatal signal restores before the process dies: the tty modes and a string that resets
-// the display (attributes, cursor). Both are copied; the string is cut at 255 bytes.
-void SetFatalSignalRestore(const termios& modes, std::string_view resetBytes);
+// the display (attributes, cursor), written to outputFd, which must not block: a terminal that
+// reads nothing must not keep the process from dying. Both are copied; the string is cut at
+// 255 bytes.
+void SetFatalSignalRestore(const termios& modes, std::string_view resetBytes, int outputFd);
 void ClearFatalSignalRestore();
 
 }  // namespace mireltha

@@ -1,80 +1,37 @@
 #include "console/terminal/terminal_device.h"
 
-#include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
 
-#include "console/terminal/curses_surface.h"
+#include "console/terminal/capabilities.h"
 #include "console/terminal/terminfo.h"
 
 namespace mireltha {
 
 namespace {
 
+// How long the way out waits for a terminal that reads nothing.
+constexpr int kWayOutMilliseconds = 100;
+// The size taken from the terminal is clamped to this; nothing is kept by the size but the
+// two numbers, so an absurd window costs no memory.
+constexpr int kLargestSize = 9999;
+
 Millis Now() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<Millis>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-// The library queues its start-up strings when the screen is made and sends them with the
-// first refresh. Among them is the switch to the alternate screen, which would take the last
-// screen away at the end; the others (character set designation, attribute reset) are needed.
-// That first output is caught in a pipe and sent on without the switch; the next refresh then
-// clears and paints the terminal from scratch.
-void SendStartUpOutputWithout(const std::string& alternateScreen) {
-  int fds[2];
-  const int saved = dup(STDOUT_FILENO);
-  if (saved < 0 || pipe(fds) != 0) {
-    if (saved >= 0) close(saved);
-    return;
-  }
-  fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
-  fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
-  dup2(fds[1], STDOUT_FILENO);
-  wrefresh(stdscr);
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
-  close(fds[1]);
-  std::string output;
-  char buffer[4096];
-  for (ssize_t count; (count = read(fds[0], buffer, sizeof buffer)) > 0;) {
-    output.append(buffer, static_cast<std::size_t>(count));
-  }
-  close(fds[0]);
-  if (!alternateScreen.empty()) {
-    const std::size_t at = output.find(alternateScreen);
-    if (at != std::string::npos) output.erase(at, alternateScreen.size());
-  }
-  WriteToTerminal(output);
-  clearok(curscr, TRUE);
-}
-
-// Raw mode: every key reaches the program, none is taken by the tty (interrupt, quit, suspend,
-// flow control, literal next), nothing is echoed and Enter stays a carriage return.
-void EnterRawMode() {
-  termios modes{};
-  if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
-  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP |
-                                          BRKINT | PARMRK | INPCK);
-  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
-  modes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-  modes.c_cflag |= CS8;
-  modes.c_cc[VMIN] = 1;
-  modes.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &modes);
-  def_prog_mode();  // the library restores these modes, not its own, when it resumes
 }
 
 // The terminal's size by the terminal itself, as rows and columns; none where it cannot say.
@@ -83,7 +40,8 @@ std::optional<std::pair<int, int>> WindowSize() {
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
     return std::nullopt;
   }
-  return std::pair<int, int>{size.ws_row, size.ws_col};
+  return std::pair<int, int>{std::min<int>(size.ws_row, kLargestSize),
+                             std::min<int>(size.ws_col, kLargestSize)};
 }
 
 // xterm's request to make the text area rows by columns characters. No terminfo capability
@@ -102,126 +60,176 @@ bool LocaleIsUtf8() {
   return codeset && std::strcmp(codeset, "UTF-8") == 0;
 }
 
+// A description of the terminal on standard output of the program's own, non-blocking, so that
+// waiting for the terminal to take output never blocks and the flags of the shell's description
+// stay as they are; -1 where none can be opened.
+int OpenOwnOutput() {
+  struct stat terminal {};
+  if (fstat(STDOUT_FILENO, &terminal) != 0) return -1;
+  const char* names[] = {ttyname(STDOUT_FILENO), "/dev/tty"};
+  for (const char* name : names) {
+    if (name == nullptr) continue;
+    const int fd = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {};
+    if (fstat(fd, &opened) == 0 && S_ISCHR(opened.st_mode) && opened.st_rdev == terminal.st_rdev) {
+      return fd;
+    }
+    close(fd);
+  }
+  return -1;
+}
+
 }  // namespace
 
 TerminalDevice::TerminalDevice() {
   if (tcgetattr(STDIN_FILENO, &savedModes_) != 0) {
     throw TerminalError{"cannot read the terminal's modes"};
   }
-  // The size comes from the terminal itself, never from LINES and COLUMNS, nor from the
-  // terminal's entry, which many types (the Linux console among them) leave without one.
-  use_env(FALSE);
-  use_tioctl(TRUE);
-  const char* type = std::getenv("TERM");
-  if (!type || !newterm(type, stdout, stdin)) {
-    throw TerminalError{"cannot set up the terminal"};
-  }
+  output_ = OpenOwnOutput();
+  ownOutput_ = output_ >= 0;
+  if (!ownOutput_) output_ = STDOUT_FILENO;
   active_ = true;
   try {
-    SetUp();
+    EnterProgramModes();
   } catch (...) {
     Restore();
     throw;
   }
 }
 
-void TerminalDevice::SetUp() {
-  const std::string alternateScreen = TerminfoSequence("smcup");
-  DropTerminfoString("smcup");
-  DropTerminfoString("rmcup");
-  SendStartUpOutputWithout(alternateScreen);
+TerminalDevice::~TerminalDevice() {
+  Restore();
+}
 
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);  // the key strings in terminfo are those of keypad mode
-  // No meta(): the input is read here in eight bits (raw mode, below), and the meta mode it would
-  // switch on (smm) makes xterm send Alt and a letter as an accented letter instead of Esc and
-  // the letter, in the shell afterwards too.
-  // The library would look for typed-ahead keys while drawing and stop short to let them in;
-  // keys are read here, and every presentation must be drawn whole.
-  typeahead(-1);
-  EnterRawMode();
+void TerminalDevice::EnterProgramModes() {
+  // Raw mode: every key reaches the program, none is taken by the tty (interrupt, quit,
+  // suspend, flow control, literal next), nothing is echoed and Enter stays a carriage return.
+  // A line feed goes out as it is, a move straight down.
+  termios modes = savedModes_;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP |
+                                          BRKINT | PARMRK | INPCK);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+  modes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  modes.c_cflag |= CS8;
+  modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR | OCRNL);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  termios now{};
+  const bool lineFeedMovesDown = tcgetattr(STDIN_FILENO, &now) == 0 &&
+                                 ((now.c_oflag & OPOST) == 0 || (now.c_oflag & ONLCR) == 0);
 
-  int colourCount = 0;
-  int colourPairs = 0;
-  if (has_colors() && start_color() == OK) {
-    colourCount = COLORS;
-    colourPairs = COLOR_PAIRS;
-    // Cells always name their colours; this only keeps endwin from blanking the bottom row in
-    // the default colours, which would take a row of the last screen away.
-    use_default_colors();
+  if (!renderer_) {
+    TerminalCapabilities caps = LoadTerminalCapabilities();
+    // Inside tmux the terminal is tmux, whatever TERM names, and its repeat takes ASCII alone.
+    if (std::getenv("TMUX") != nullptr) caps.repeatsUtf8Glyphs = false;
+    const bool unicode = LocaleIsUtf8();
+    // A glyph the locale would not draw in exactly one column would shift the rest of the row.
+    const GlyphForms glyphs =
+        BuildGlyphForms(caps, unicode ? GlyphEncoding::kUtf8 : GlyphEncoding::kNarrow,
+                        [](char32_t glyph) { return wcwidth(static_cast<wchar_t>(glyph)) == 1; });
+    renderer_.emplace(caps, glyphs, lineFeedMovesDown);
+    decoder_.emplace(BuildSequenceTable(TerminfoString),
+                     unicode ? InputEncoding::kUtf8 : InputEncoding::kAscii);
+  } else {
+    renderer_->Forget();
   }
-  const bool unicode = LocaleIsUtf8();
-  surface_ =
-      std::make_unique<CursesSurface>(colourCount, colourPairs, unicode, InsertCursorSequences());
-  renderer_.emplace(*surface_);
+  renderer_->StartUp(startUp_);
   UpdateSize();
   AskForRoom();
-  decoder_.emplace(BuildSequenceTable(TerminfoString),
-                   unicode ? InputEncoding::kUtf8 : InputEncoding::kAscii);
   ArmFatalSignalRestore();
 }
 
+void TerminalDevice::LeaveProgramModes() {
+  if (renderer_ && !outputGone_) {
+    std::string out;
+    out.swap(unsent_);
+    renderer_->Restore(out);
+    // The window goes back to its first size only if it took the size asked for: one the user
+    // has made since is the user's.
+    if (askedSize_ && WindowSize() == askedSize_) out += WindowSizeRequest(startSize_);
+    SendWithin(out, kWayOutMilliseconds);
+  }
+  tcsetattr(STDIN_FILENO, TCSANOW, &savedModes_);
+}
+
 void TerminalDevice::ArmFatalSignalRestore() {
-  SetFatalSignalRestore(savedModes_, DisplayReset() + TerminfoSequence("rmkx"));
-}
-
-std::string TerminalDevice::DisplayReset() const {
-  std::string reset = TerminfoSequence("sgr0") + TerminfoSequence("cnorm");
-  if (surface_ && surface_->InsertCursorShown()) reset += surface_->InsertCursor().restore;
-  return reset;
-}
-
-TerminalDevice::~TerminalDevice() {
-  Restore();
+  insertCursorArmed_ = renderer_->InsertCursorShown();
+  SetFatalSignalRestore(savedModes_, renderer_->FatalRestore(), output_);
 }
 
 void TerminalDevice::Restore() {
   if (!active_) return;
   active_ = false;
   ClearFatalSignalRestore();
-  // endwin leaves the cursor on the bottom line; the cursor as last presented is put back
-  // after it (the set-up may have failed before anything was).
-  const int row = renderer_ ? renderer_->CursorRow() : 1;
-  const int column = renderer_ ? renderer_->CursorColumn() : 1;
-  const std::string cursor =
-      TerminfoSequence("csr", 0, LINES - 1) + TerminfoSequence("cup", row - 1, column - 1);
-  const std::string reset = DisplayReset();
-  // The window goes back to its first size only if it took the size asked for: one the user
-  // has made since is the user's.
-  std::string sizeBack;
-  if (askedSize_ && WindowSize() == askedSize_) sizeBack = WindowSizeRequest(startSize_);
-  endwin();
-  WriteToTerminal(cursor + reset + sizeBack);
-  tcsetattr(STDIN_FILENO, TCSANOW, &savedModes_);
+  LeaveProgramModes();
+  if (ownOutput_) close(output_);
+  output_ = STDOUT_FILENO;
+  ownOutput_ = false;
+}
+
+void TerminalDevice::Send(std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size() && !outputGone_) {
+    const ssize_t count = write(output_, bytes.data() + done, bytes.size() - done);
+    if (count > 0) {
+      done += static_cast<std::size_t>(count);
+      continue;
+    }
+    const int error = count < 0 ? errno : EIO;
+    if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR) {
+      // The terminal takes nothing now: wait for room, or for a signal to act on.
+      pollfd fds[2] = {{output_, POLLOUT, 0}, {signals_.ReadFd(), POLLIN, 0}};
+      const int ready = error == EINTR ? 1 : poll(fds, 2, -1);
+      if (ready < 0 && errno != EINTR) outputGone_ = true;
+      HandleSignals(false);
+      if (endingSignal_ != 0) {
+        unsent_.assign(bytes.substr(done));
+        throw ProcessEnd{128 + endingSignal_};
+      }
+      if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) outputGone_ = true;
+      continue;
+    }
+    outputGone_ = true;  // the terminal has gone; there is nobody left to tell
+  }
+}
+
+void TerminalDevice::SendWithin(std::string_view bytes, int milliseconds) {
+  const Millis deadline = Now() + milliseconds;
+  std::size_t done = 0;
+  while (done < bytes.size() && !outputGone_) {
+    const ssize_t count = write(output_, bytes.data() + done, bytes.size() - done);
+    if (count > 0) {
+      done += static_cast<std::size_t>(count);
+    } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+      const Millis left = deadline - Now();
+      if (left <= 0) return;
+      pollfd fd = {output_, POLLOUT, 0};
+      poll(&fd, 1, static_cast<int>(left));
+    } else {
+      outputGone_ = true;
+    }
+  }
 }
 
 void TerminalDevice::UpdateSize() {
-  int rows = LINES;
-  int columns = COLS;
-  if (const std::optional<std::pair<int, int>> size = WindowSize()) {
-    rows = size->first;
-    columns = size->second;
-    resizeterm(rows, columns);
-  }
-  // The library set the scroll region for the size it assumed at start, and a resize may leave
-  // one behind; the next presentation clears the screen, so the cursor home this causes is moot.
-  WriteToTerminal(TerminfoSequence("csr", 0, rows - 1));
-  renderer_->Resize(rows, columns);
+  // Where the terminal cannot say, it is taken to have the screen's size.
+  const std::pair<int, int> size =
+      WindowSize().value_or(std::pair<int, int>{kScreenRows, kScreenColumns});
+  renderer_->Resize(size.first, size.second);
   // Keys typed while the screen could not be seen are no answers.
   if (!renderer_->Fits()) keys_.clear();
 }
 
 void TerminalDevice::AskForRoom() {
   const std::optional<std::pair<int, int>> size = WindowSize();
-  if (!size || !CallsItselfXterm()) return;
+  if (askedSize_ || !size || !CallsItselfXterm()) return;
   if (size->first >= kScreenRows && size->second >= kScreenColumns) return;
   // No answer is awaited: if the window grows, the resize brings the screen.
   startSize_ = *size;
   askedSize_ = {std::max(size->first, kScreenRows), std::max(size->second, kScreenColumns)};
-  WriteToTerminal(WindowSizeRequest(*askedSize_));
+  startUp_ += WindowSizeRequest(*askedSize_);
 }
 
 void TerminalDevice::Enqueue(std::vector<KeyEvent> keys) {
@@ -237,16 +245,15 @@ void TerminalDevice::Enqueue(std::vector<KeyEvent> keys) {
   for (KeyEvent& key : keys) keys_.push_back(std::move(key));
 }
 
-void TerminalDevice::HandleSignals() {
-  bool resized = false;
+void TerminalDevice::HandleSignals(bool throwIfEnding) {
   for (const int signal : signals_.Drain()) {
     if (signal == SIGWINCH) {
-      resized = true;
-    } else {
-      throw ProcessEnd{128 + signal};
+      resized_ = true;
+    } else if (endingSignal_ == 0) {
+      endingSignal_ = signal;
     }
   }
-  if (resized) UpdateSize();
+  if (throwIfEnding && endingSignal_ != 0) throw ProcessEnd{128 + endingSignal_};
 }
 
 void TerminalDevice::ReadInput() {
@@ -271,7 +278,11 @@ void TerminalDevice::Pump(int waitMs) {
     throw ProcessEnd{exit_status::kEndOfInput};
   }
   if (ready == 0) return;
-  if (fds[1].revents != 0) HandleSignals();
+  if (fds[1].revents != 0) HandleSignals(true);
+  if (resized_) {
+    resized_ = false;
+    UpdateSize();
+  }
   if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) ReadInput();
 }
 
@@ -306,12 +317,16 @@ KeyEvent TerminalDevice::Wait(const ScreenModel& screen) {
 }
 
 void TerminalDevice::Present(const ScreenModel& screen) {
-  if (!active_) return;
-  const bool insertCursor = surface_->InsertCursorShown();
-  renderer_->Present(screen);
+  if (!active_ || endingSignal_ != 0 || outputGone_) return;
+  frame_.clear();
+  frame_.swap(startUp_);
+  renderer_->Present(screen, frame_);
   // A fatal signal must put the usual cursor back too while the insert cursor shows.
-  if (surface_->InsertCursorShown() != insertCursor) {
-    ArmFatalSignalRestore();
+  if (renderer_->InsertCursorShown() != insertCursorArmed_) ArmFatalSignalRestore();
+  Send(frame_);
+  if (resized_) {
+    resized_ = false;
+    UpdateSize();
   }
 }
 

@@ -1,14 +1,14 @@
 // The keyboard, bell and screen of a real terminal: keys read from standard input and decoded
-// here, the model rendered with ncursesw at every key wait, and the terminal given back as it
-// was on every way out.
+// here, the model presented at every key wait in one write of the frame composer's bytes, and
+// the terminal given back as it was on every way out.
 #pragma once
 
 #include <termios.h>
 
 #include <deque>
-#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "console/console_device.h"
@@ -19,8 +19,6 @@
 
 namespace mireltha {
 
-class CursesSurface;
-
 // The terminal cannot be set up; the message is one line for standard error.
 struct TerminalError {
   std::string message;
@@ -28,7 +26,8 @@ struct TerminalError {
 
 class TerminalDevice : public ConsoleDevice {
  public:
-  // Call only when TerminalProblem() has found nothing. Throws TerminalError.
+  // Call only when TerminalProblem() has found nothing: it loads the terminal's entry. Throws
+  // TerminalError.
   TerminalDevice();
   ~TerminalDevice() override;
   TerminalDevice(const TerminalDevice&) = delete;
@@ -36,45 +35,65 @@ class TerminalDevice : public ConsoleDevice {
 
   std::optional<KeyEvent> Poll() override;
   // Presents the screen, then blocks in poll() on the keyboard and the signal pipe. Throws
-  // ProcessEnd on end of input and on hang-up, termination and interrupt signals.
+  // ProcessEnd on end of input and on hang-up, termination and interrupt signals, also while
+  // a presentation waits for the terminal to take it.
   KeyEvent Wait(const ScreenModel& screen) override;
   // Rung when the screen is next presented, after it has been drawn.
   void Bell() override { renderer_->RequestBell(); }
 
+  // Nothing once a signal has ended the program or the terminal has gone.
   void Present(const ScreenModel& screen);
   // Leaves the last screen visible with the cursor where the model had it, the cursor shown,
-  // attributes reset and the tty modes as they were. Safe to call more than once.
+  // attributes reset and the tty modes as they were; a terminal that reads nothing is given
+  // about 100 ms to take it. Safe to call more than once.
   void Restore();
   // Why the input ended, for standard error; empty when it did not.
   const std::string& Farewell() const { return farewell_; }
 
  private:
-  // Modes, colours, surface and key table, once the library's screen exists.
-  void SetUp();
-  // Handles what poll() reported; waitMs -1 blocks.
+  // Every change of the terminal's state goes through these, so that they are the places to
+  // leave and retake the terminal (a stop and a continue of the job).
+  void EnterProgramModes();
+  void LeaveProgramModes();
+  // Sends bytes whole through the program's own non-blocking description of the terminal:
+  // while the terminal takes nothing, it waits for room or a signal, and a terminating signal
+  // ends the program (what was not sent stays for the way out).
+  void Send(std::string_view bytes);
+  // Sends what it can within a time, and then gives up.
+  void SendWithin(std::string_view bytes, int milliseconds);
+  // What poll() reported; waitMs -1 blocks.
   void Pump(int waitMs);
-  void HandleSignals();
-  // Attributes and cursor as the terminal had them before.
-  std::string DisplayReset() const;
-  // What a fatal signal puts back before the process dies of it.
-  void ArmFatalSignalRestore();
+  // Resizes at once; a terminating signal is kept, and thrown when throwIfEnding.
+  void HandleSignals(bool throwIfEnding);
   void ReadInput();
   void UpdateSize();
   // Asks an xterm that starts too small to grow to the screen's size.
   void AskForRoom();
   void Enqueue(std::vector<KeyEvent> keys);
+  // What a fatal signal puts back before the process dies of it.
+  void ArmFatalSignalRestore();
 
   termios savedModes_{};
+  // The program's own description of the terminal, opened non-blocking so that the shell's
+  // stays as it was; standard output where none could be opened.
+  int output_ = -1;
+  bool ownOutput_ = false;
   SignalPipe signals_;
-  std::unique_ptr<CursesSurface> surface_;
   std::optional<Renderer> renderer_;
   std::optional<KeyDecoder> decoder_;
   std::deque<KeyEvent> keys_;
   std::string farewell_;
+  std::string frame_;    // the bytes of one presentation, with what waits to go before them
+  std::string unsent_;   // what a terminating signal kept from being sent
+  std::string startUp_;  // the program's modes and requests, sent with the next presentation
   // The window's size at start and the size asked for, as rows and columns; none when the
   // terminal was not asked.
   std::pair<int, int> startSize_{};
   std::optional<std::pair<int, int>> askedSize_;
+  int endingSignal_ = 0;  // a terminating signal has arrived
+  bool outputGone_ = false;
+  bool resized_ = false;  // a resize signal arrived while a presentation was being sent
+  bool insertCursorArmed_ = false;
   bool active_ = false;
 };
 

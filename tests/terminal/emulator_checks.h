@@ -1,0 +1,60 @@
+// What the tests of the output path check on the terminal model: a terminfo entry's
+// capabilities, the terminal the entry describes, and that it shows a screen model as it should.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/screen_model.h"
+#include "console/terminal/capabilities.h"
+#include "console/terminal/frame_composer.h"
+#include "expected_cells.h"
+#include "terminal_emulator.h"
+
+namespace mireltha::testing {
+
+inline TerminalCapabilities Entry(const char* type) {
+  const std::optional<TerminalCapabilities> caps = LoadTerminfoEntry(type);
+  if (!caps) ADD_FAILURE() << "no terminfo entry for " << type;
+  return caps.value_or(TerminalCapabilities{});
+}
+
+// The terminal shows the model: every cell, the cursor where it shows, the terminal's own
+// colours beyond the screen, and nothing it would not have understood.
+inline void ExpectShows(const TerminalEmulator& terminal, const ScreenModel& screen,
+                        const TerminalCapabilities& caps, GlyphEncoding encoding) {
+  int wrong = 0;
+  for (int row = 1; row <= terminal.Rows(); ++row) {
+    for (int column = 1; column <= terminal.Columns(); ++column) {
+      const TerminalEmulator::Cell& shown = terminal.At(row, column);
+      if (row > kScreenRows || column > kScreenColumns) {
+        if (!(shown.glyph == U' ' && shown.pen.background == -1) && ++wrong <= 3) {
+          ADD_FAILURE() << "outside the screen at " << row << "," << column << ": "
+                        << Describe(shown);
+        }
+        continue;
+      }
+      const Cell& cell = screen.At(row, column);
+      if (!Shows(shown, ExpectedCell(cell, caps, encoding, terminal)) && ++wrong <= 3) {
+        ADD_FAILURE() << "cell " << row << "," << column << " (byte " << int{cell.glyph}
+                      << ", colours " << int{cell.foreground} << " on " << int{cell.background}
+                      << ") shows " << Describe(shown);
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  if (!caps.cursorHidden.empty()) {
+    EXPECT_EQ(terminal.CursorVisible(), screen.CursorVisible());
+  }
+  if (screen.CursorVisible()) {
+    EXPECT_EQ(terminal.CursorRow(), screen.CursorRow());
+    EXPECT_EQ(terminal.CursorColumn(), std::min(screen.CursorColumn(), kScreenColumns));
+  }
+  EXPECT_EQ(terminal.NotUnderstood(), std::vector<std::string>{});
+}
+
+}  // namespace mireltha::testing
