@@ -147,8 +147,25 @@ static void Reap(Program* p) {
   close(p->master);
 }
 
+/* Ends a program by SIGTERM, so that a tool it runs under (callgrind) writes its results; by
+ * SIGKILL if it is still there after a while. */
 static void Kill(Program* p) {
   if (p->exited) return;
+  kill(p->pid, SIGTERM);
+  const int64_t deadline = Now() + 10 * (int64_t)1000000000;
+  while (Now() < deadline) {
+    if (waitpid(p->pid, &p->status, WNOHANG) == p->pid) {
+      p->exited = 1;
+      close(p->master);
+      return;
+    }
+    /* What it writes on the way out must not fill the pty and hold it up. */
+    struct pollfd fd = {.fd = p->master, .events = POLLIN};
+    char drained[4096];
+    while (poll(&fd, 1, 0) > 0 && read(p->master, drained, sizeof drained) > 0) {
+    }
+    usleep(1000);
+  }
   kill(-p->pid, SIGKILL);
   kill(p->pid, SIGKILL);
   Reap(p);
@@ -358,7 +375,7 @@ static int Echo(int argc, char** argv) {
   const int count = ParsePrograms(argc, argv, 4, 2, programs);
   for (int i = 0; i < count; ++i) {
     Spawn(&programs[i]);
-    Settle(&programs[i], 1);
+    Settle(&programs[i], 0);  /* the floor writes nothing before the first key */
     Prelude(&programs[i], programs[i].prelude);
   }
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz";

@@ -52,32 +52,6 @@ std::uint32_t FormKey(const GlyphForm& form) {
          static_cast<std::uint32_t>(form.alternateSet ? 1 : 0) << 28;
 }
 
-std::string Times(const std::string& text, int count) {
-  std::string out;
-  out.reserve(text.size() * static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) out += text;
-  return out;
-}
-
-// The shortest of some ways to do one thing; none while nothing was offered.
-class Shortest {
- public:
-  void Offer(std::string option) {
-    if (!best_ || option.size() < best_->size()) best_ = std::move(option);
-  }
-  // Offers text repeated count times, built only when it could win.
-  void OfferRepeated(const std::string& text, int count) {
-    if (text.empty()) return;
-    if (best_ && text.size() * static_cast<std::size_t>(count) >= best_->size()) return;
-    Offer(Times(text, count));
-  }
-  std::size_t Bound() const { return best_ ? best_->size() : static_cast<std::size_t>(-1); }
-  const std::optional<std::string>& Best() const { return best_; }
-
- private:
-  std::optional<std::string> best_;
-};
-
 }  // namespace
 
 char AlternateSetStandIn(char letter) {
@@ -176,13 +150,6 @@ void TerminalState::Forget() {
 FrameComposer::Expansions::Expansions(const std::string& capability, int count)
     : capability_(capability), count_(count) {}
 
-const std::string& FrameComposer::Expansions::With(int parameter) {
-  if (values_.empty()) values_.resize(static_cast<std::size_t>(count_));
-  std::string& value = values_[static_cast<std::size_t>(parameter)];
-  if (value.empty()) value = Expand(capability_, parameter);
-  return value;
-}
-
 const std::string& FrameComposer::Expansions::With(int first, int second, int index) {
   if (values_.empty()) values_.resize(static_cast<std::size_t>(count_));
   std::string& value = values_[static_cast<std::size_t>(index)];
@@ -270,16 +237,6 @@ const std::string& FrameComposer::ColourString(Expansions& expansions, int colou
   return expansions.With(caps_.textModeColourOrder ? TerminalColour(colour) : colour);
 }
 
-bool FrameComposer::SameLook(const Cell& wanted, const Cell& shown) const {
-  if (formKeys_[wanted.glyph] != formKeys_[shown.glyph]) return false;
-  const TerminalStyle& a = StyleOf(wanted);
-  const TerminalStyle& b = StyleOf(shown);
-  if (blank_[wanted.glyph]) {
-    return a.background == b.background && a.blink == b.blink && a.reverse == b.reverse;
-  }
-  return a == b;
-}
-
 bool FrameComposer::Erasable(const Cell& cell) const {
   if (!blank_[cell.glyph]) return false;
   const TerminalStyle& style = StyleOf(cell);
@@ -292,66 +249,109 @@ FrameComposer::Position FrameComposer::PositionOf(const TerminalState& shown) {
   return Position{shown.positionKnown, shown.row, shown.column};
 }
 
-std::string FrameComposer::Route(const TerminalState& shown, Position from, int row, int column) {
-  const bool pending = from.column > kScreenColumns && shown.columns == kScreenColumns;
-  if (from.known && !pending && from.row == row && from.column == column) return {};
-  Shortest best;
-  best.Offer(cursorAddress_.With(row - 1, column - 1, CellIndex(row, column)));
-  if (!from.known) return *best.Best();
+FrameComposer::Path FrameComposer::Path::Then(const std::string& text, int times) const {
+  Path path = *this;
+  path.steps[static_cast<std::size_t>(path.count++)] = Step{&text, times};
+  path.length += text.size() * static_cast<std::size_t>(times);
+  return path;
+}
 
-  // Along a row from a column: absolute, relative, or from column 1 after a carriage return.
-  const auto across = [this](Shortest& options, int start, int target, const std::string& lead) {
-    if (start == target) {
-      options.Offer(lead);
-      return;
-    }
-    if (columnAddress_.Available()) options.Offer(lead + columnAddress_.With(target - 1));
-    if (target > start) {
-      if (right_.Available()) options.Offer(lead + right_.With(target - start));
-      if (!caps_.right1.empty() &&
-          lead.size() + caps_.right1.size() * static_cast<std::size_t>(target - start) <
-              options.Bound()) {
-        options.Offer(lead + Times(caps_.right1, target - start));
-      }
-    } else {
-      if (left_.Available()) options.Offer(lead + left_.With(start - target));
-      if (!caps_.left1.empty() &&
-          lead.size() + caps_.left1.size() * static_cast<std::size_t>(start - target) <
-              options.Bound()) {
-        options.Offer(lead + Times(caps_.left1, start - target));
-      }
+void FrameComposer::Path::AppendTo(std::string& out) const {
+  for (int i = 0; i < count; ++i) {
+    const Step& step = steps[static_cast<std::size_t>(i)];
+    for (int n = 0; n < step.times; ++n) out += *step.text;
+  }
+}
+
+FrameComposer::Path FrameComposer::Across(int start, int target) {
+  Path best;
+  best.length = kNoPath;
+  if (start == target) {
+    best.length = 0;
+    return best;
+  }
+  const auto offer = [&best](const std::string& text, int times) {
+    if (!text.empty() && text.size() * static_cast<std::size_t>(times) < best.length) {
+      best = Path{}.Then(text, times);
     }
   };
-  // Down or up a column.
-  Shortest vertical;
-  if (from.row == row) {
-    vertical.Offer({});
+  if (columnAddress_.Available()) offer(columnAddress_.With(target - 1), 1);
+  if (target > start) {
+    if (right_.Available()) offer(right_.With(target - start), 1);
+    offer(caps_.right1, target - start);
   } else {
-    if (rowAddress_.Available()) vertical.Offer(rowAddress_.With(row - 1));
-    if (row > from.row) {
-      if (down_.Available()) vertical.Offer(down_.With(row - from.row));
-      if (caps_.down1 != "\n" || lineFeedMovesDown_) {
-        vertical.OfferRepeated(caps_.down1, row - from.row);
+    if (left_.Available()) offer(left_.With(start - target), 1);
+    offer(caps_.left1, start - target);
+  }
+  return best;
+}
+
+FrameComposer::Path FrameComposer::Down(int start, int target) {
+  Path best;
+  best.length = kNoPath;
+  if (start == target) {
+    best.length = 0;
+    return best;
+  }
+  const auto offer = [&best](const std::string& text, int times) {
+    if (!text.empty() && text.size() * static_cast<std::size_t>(times) < best.length) {
+      best = Path{}.Then(text, times);
+    }
+  };
+  if (rowAddress_.Available()) offer(rowAddress_.With(target - 1), 1);
+  if (target > start) {
+    if (down_.Available()) offer(down_.With(target - start), 1);
+    if (caps_.down1 != "\n" || lineFeedMovesDown_) offer(caps_.down1, target - start);
+  } else {
+    if (up_.Available()) offer(up_.With(start - target), 1);
+    offer(caps_.up1, start - target);
+  }
+  return best;
+}
+
+FrameComposer::Path FrameComposer::Route(const TerminalState& shown, Position from, int row,
+                                         int column) {
+  const bool pending = from.column > kScreenColumns && shown.columns == kScreenColumns;
+  if (from.known && !pending && from.row == row && from.column == column) return Path{};
+  Path best = Path{}.Then(cursorAddress_.With(row - 1, column - 1, CellIndex(row, column)));
+  if (!from.known) return best;
+  // Down or up, then along the row: from where the cursor is, or from column 1 after a
+  // carriage return. After a glyph in the last column only the carriage return is sure to
+  // leave the cursor where every terminal agrees.
+  const Path down = Down(from.row, row);
+  if (down.length == kNoPath) return best;
+  if (!pending) {
+    const Path across = Across(from.column, column);
+    if (across.length != kNoPath && down.length + across.length < best.length) {
+      best = down;
+      for (int i = 0; i < across.count; ++i) {
+        const Step& step = across.steps[static_cast<std::size_t>(i)];
+        best = best.Then(*step.text, step.times);
       }
-    } else {
-      if (up_.Available()) vertical.Offer(up_.With(from.row - row));
-      vertical.OfferRepeated(caps_.up1, from.row - row);
     }
   }
-  if (!vertical.Best()) return *best.Best();
-  const std::string& down = *vertical.Best();
-  Shortest options = best;
-  // After a glyph in the last column only a carriage return is sure to leave the cursor where
-  // every terminal agrees.
-  if (!pending) across(options, std::min(from.column, shown.columns), column, down);
-  if (!caps_.carriageReturn.empty()) across(options, 1, column, caps_.carriageReturn + down);
-  return *options.Best();
+  // Going right on the same row, a carriage return first only adds to the way.
+  const bool rightward = !pending && from.row == row && column > from.column;
+  if (!caps_.carriageReturn.empty() && !rightward) {
+    const Path across = Across(1, column);
+    if (across.length != kNoPath &&
+        caps_.carriageReturn.size() + down.length + across.length < best.length) {
+      best = Path{}.Then(caps_.carriageReturn);
+      for (const Path* part : {&down, &across}) {
+        for (int i = 0; i < part->count; ++i) {
+          const Step& step = part->steps[static_cast<std::size_t>(i)];
+          best = best.Then(*step.text, step.times);
+        }
+      }
+    }
+  }
+  return best;
 }
 
 void FrameComposer::MoveTo(int row, int column, TerminalState& shown, std::string& out) {
   const Position from = PositionOf(shown);
   if (from.known && from.row == row && from.column == column) return;
-  out += Route(shown, from, row, column);
+  Route(shown, from, row, column).AppendTo(out);
   shown.positionKnown = true;
   shown.row = row;
   shown.column = column;
@@ -407,17 +407,6 @@ std::string FrameComposer::StyleChange(const TerminalStyle& wanted, bool anyFore
   result = target;
   reset = false;
   return *added;
-}
-
-bool FrameComposer::StyleFits(const TerminalStyle& wanted, bool anyForeground,
-                              const TerminalState& shown) {
-  if (!shown.styleKnown) return false;
-  const TerminalStyle& now = shown.style;
-  if (anyForeground) {
-    return now.background == wanted.background && now.blink == wanted.blink &&
-           now.reverse == wanted.reverse;
-  }
-  return now == wanted;
 }
 
 void FrameComposer::SetStyle(const TerminalStyle& wanted, bool anyForeground, TerminalState& shown,
@@ -566,10 +555,10 @@ void FrameComposer::Reach(int row, int column, const Cell* wanted, TerminalState
                           std::string& out) {
   const Position from = PositionOf(shown);
   if (from.known && from.row == row && from.column == column) return;
-  std::string route = Route(shown, from, row, column);
+  const Path route = Route(shown, from, row, column);
   // Writing the unchanged cells in between again may be shorter than a move.
   if (from.known && from.row == row && from.column < column && shown.styleKnown &&
-      static_cast<std::size_t>(column - from.column) <= route.size()) {
+      static_cast<std::size_t>(column - from.column) <= route.length) {
     std::size_t length = 0;
     bool fits = true;
     for (int c = from.column; c < column && fits; ++c) {
@@ -582,7 +571,7 @@ void FrameComposer::Reach(int row, int column, const Cell* wanted, TerminalState
       fits = charsetFits && StyleFits(StyleOf(cell), blank_[cell.glyph], shown);
       length += form.size;
     }
-    if (fits && length < route.size()) {
+    if (fits && length < route.length) {
       for (int c = from.column; c < column; ++c) {
         const GlyphForm& form = glyphs_[wanted[c - 1].glyph];
         out.append(form.bytes.data(), form.size);
@@ -591,10 +580,38 @@ void FrameComposer::Reach(int row, int column, const Cell* wanted, TerminalState
       return;
     }
   }
-  out += route;
+  route.AppendTo(out);
   shown.positionKnown = true;
   shown.row = row;
   shown.column = column;
+}
+
+int FrameComposer::WriteText(const Cell* wanted, Cell* have, int column, TerminalState& shown,
+                             std::string& out) {
+  // Glyph after glyph while the next cell changes too, the pen and the character set fit and
+  // no run begins that a repeat or an erase might do shorter; everything else, and the last
+  // column, is left to the general way.
+  for (; column < kScreenColumns - 1; ++column) {
+    const Cell& cell = wanted[column];
+    const Cell& next = wanted[column + 1];
+    if (next == have[column + 1] || SameLook(next, have[column + 1])) break;
+    if (next.glyph == cell.glyph && (column + 2 >= kScreenColumns || blank_[cell.glyph] ||
+                                     wanted[column + 2].glyph == cell.glyph)) {
+      break;
+    }
+    const bool blank = blank_[cell.glyph];
+    if (!StyleFits(StyleOf(cell), blank, shown)) break;
+    const GlyphForm& form = glyphs_[cell.glyph];
+    const bool charsetFits = form.alternateSet ? shown.charset == Charset::kAlternate
+                                               : shown.charset == Charset::kNormal ||
+                                                     (shown.charset == Charset::kAlternate &&
+                                                      safeInAlternateSet_[cell.glyph]);
+    if (!charsetFits) break;
+    out.append(form.bytes.data(), form.size);
+    have[column] = cell;
+    ++shown.column;
+  }
+  return column;
 }
 
 bool FrameComposer::ComposeRow(const ScreenModel& screen, int row, bool laterRowsChange,
@@ -610,16 +627,19 @@ bool FrameComposer::ComposeRow(const ScreenModel& screen, int row, bool laterRow
   };
   int column = 0;  // from 0 here
   for (;;) {
-    while (column < kScreenColumns && unchanged(column)) {
+    for (; column < kScreenColumns; ++column) {
+      if (wanted[column] == have[column]) continue;
+      if (!SameLook(wanted[column], have[column])) break;
       have[column] = wanted[column];
-      ++column;
     }
     if (column >= kScreenColumns) return false;
+    Reach(row, column + 1, wanted, shown, out);
+    column = WriteText(wanted, have, column, shown, out);
     const Cell& cell = wanted[column];
     // The cells from here that look like this one, and the last of them that changed.
     int end = column + 1;
     int lastChanged = column;
-    while (end < kScreenColumns && SameLook(wanted[end], cell)) {
+    while (end < kScreenColumns && (wanted[end] == cell || SameLook(wanted[end], cell))) {
       if (!unchanged(end)) lastChanged = end;
       ++end;
     }
@@ -628,7 +648,6 @@ bool FrameComposer::ComposeRow(const ScreenModel& screen, int row, bool laterRow
       --lastChanged;
     }
     int count = lastChanged - column + 1;
-    Reach(row, column + 1, wanted, shown, out);
 
     if (Erasable(cell)) {
       // Erase the blanks where that is shorter than writing them.
@@ -638,7 +657,7 @@ bool FrameComposer::ComposeRow(const ScreenModel& screen, int row, bool laterRow
       const Position here = PositionOf(shown);
       std::size_t writing = RunLength(cell, count);
       if (moreInRow) {
-        writing += Route(shown, Position{true, row, column + 1 + count}, row, next + 1).size();
+        writing += Route(shown, Position{true, row, column + 1 + count}, row, next + 1).length;
       }
       const bool ownColours = StyleOf(cell).background < 0;
       const bool eraseToEdgeKeepsOutside = shown.columns == kScreenColumns || ownColours;
@@ -661,7 +680,7 @@ bool FrameComposer::ComposeRow(const ScreenModel& screen, int row, bool laterRow
       }
       if (way == Way::kWrite && eraseChars_.Available()) {
         std::size_t erasing = eraseChars_.With(count).size();
-        if (moreInRow) erasing += Route(shown, here, row, next + 1).size();
+        if (moreInRow) erasing += Route(shown, here, row, next + 1).length;
         if (erasing < cost) {
           way = Way::kEraseChars;
           cost = erasing;
@@ -683,14 +702,14 @@ bool FrameComposer::ComposeRow(const ScreenModel& screen, int row, bool laterRow
             return false;
           default:
             out += eraseChars_.With(count);
-            std::copy(wanted + column, wanted + column + count, have + column);
+            for (int c = column; c <= lastChanged; ++c) have[c] = wanted[c];
             column = lastChanged + 1;
             continue;
         }
       }
     }
     WriteRun(cell, count, shown, out);
-    std::copy(wanted + column, wanted + column + count, have + column);
+    for (int c = column; c <= lastChanged; ++c) have[c] = wanted[c];
     column = lastChanged + 1;
   }
 }

@@ -106,7 +106,12 @@ class FrameComposer {
    public:
     Expansions(const std::string& capability, int count);
     bool Available() const { return !capability_.empty(); }
-    const std::string& With(int parameter);
+    const std::string& With(int parameter) {
+      if (values_.empty()) values_.resize(static_cast<std::size_t>(count_));
+      std::string& value = values_[static_cast<std::size_t>(parameter)];
+      if (value.empty()) value = Expand(capability_, parameter);
+      return value;
+    }
     const std::string& With(int first, int second, int index);
 
    private:
@@ -126,19 +131,51 @@ class FrameComposer {
   const TerminalStyle& StyleOf(const Cell& cell) const {
     return styles_[static_cast<std::size_t>(cell.foreground) * 8 + cell.background];
   }
-  bool SameLook(const Cell& wanted, const Cell& shown) const;
+  bool SameLook(const Cell& wanted, const Cell& shown) const {
+    if (formKeys_[wanted.glyph] != formKeys_[shown.glyph]) return false;
+    const TerminalStyle& a = StyleOf(wanted);
+    const TerminalStyle& b = StyleOf(shown);
+    if (blank_[wanted.glyph]) {
+      return a.background == b.background && a.blink == b.blink && a.reverse == b.reverse;
+    }
+    return a == b;
+  }
   // A blank that an erase makes as it should be.
   bool Erasable(const Cell& cell) const;
 
-  // The shortest way from a position to (row, column) without writing anything; empty when
-  // the cursor is there.
-  std::string Route(const TerminalState& shown, Position from, int row, int column);
+  // A cursor move as the strings it is made of, each some times over, and its length.
+  static constexpr std::size_t kNoPath = static_cast<std::size_t>(-1);
+  struct Step {
+    const std::string* text = nullptr;
+    int times = 0;
+  };
+  struct Path {
+    std::array<Step, 3> steps{};
+    int count = 0;
+    std::size_t length = 0;
+    Path Then(const std::string& text, int times = 1) const;
+    void AppendTo(std::string& out) const;
+  };
+  // The shortest moves along a row and up or down a column; length kNoPath where there is none.
+  Path Across(int start, int target);
+  Path Down(int start, int target);
+  // The shortest way from a position to (row, column); empty when the cursor is there.
+  Path Route(const TerminalState& shown, Position from, int row, int column);
   void MoveTo(int row, int column, TerminalState& shown, std::string& out);
   // To a cell of the row: a move, or the unchanged cells in between written again.
   void Reach(int row, int column, const Cell* wanted, TerminalState& shown, std::string& out);
 
   // The pen for a cell; anyForeground for a blank, whose foreground and boldness do not show.
-  bool StyleFits(const TerminalStyle& wanted, bool anyForeground, const TerminalState& shown);
+  static bool StyleFits(const TerminalStyle& wanted, bool anyForeground,
+                        const TerminalState& shown) {
+    if (!shown.styleKnown) return false;
+    const TerminalStyle& now = shown.style;
+    if (anyForeground) {
+      return now.background == wanted.background && now.blink == wanted.blink &&
+             now.reverse == wanted.reverse;
+    }
+    return now == wanted;
+  }
   std::string StyleChange(const TerminalStyle& wanted, bool anyForeground,
                           const TerminalState& shown, TerminalStyle& result, bool& reset);
   void SetStyle(const TerminalStyle& wanted, bool anyForeground, TerminalState& shown,
@@ -153,6 +190,9 @@ class FrameComposer {
   // the screen.
   bool ComposeRow(const ScreenModel& screen, int row, bool laterRowsChange, TerminalState& shown,
                   std::string& out);
+  // Writes changed text from the cursor (at column, from 0) as it is; returns the column of the
+  // first cell it leaves to the general way.
+  int WriteText(const Cell* wanted, Cell* have, int column, TerminalState& shown, std::string& out);
   // Writes count cells like cell from the cursor, by a repeat where that is shorter.
   void WriteRun(const Cell& cell, int count, TerminalState& shown, std::string& out);
   std::size_t RunLength(const Cell& cell, int count);
