@@ -1,6 +1,7 @@
 #include "console/terminal/frame_composer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -16,6 +17,32 @@ constexpr int kCells = kScreenRows * kScreenColumns;
 
 int CellIndex(int row, int column) {
   return (row - 1) * kScreenColumns + (column - 1);
+}
+
+static_assert(sizeof(Cell) == 3, "cells are compared as bytes");
+
+// The first column from `from` on where two rows of cells differ, by eight bytes at a time;
+// kScreenColumns where they do not.
+int FirstDifference(const Cell* a, const Cell* b, int from) {
+  const auto* x = reinterpret_cast<const unsigned char*>(a);
+  const auto* y = reinterpret_cast<const unsigned char*>(b);
+  constexpr std::size_t kEnd = sizeof(Cell) * kScreenColumns;
+  std::size_t i = sizeof(Cell) * static_cast<std::size_t>(from);
+  for (; i + 8 <= kEnd; i += 8) {
+    std::uint64_t u = 0;
+    std::uint64_t v = 0;
+    std::memcpy(&u, x + i, 8);
+    std::memcpy(&v, y + i, 8);
+    if (u != v) {
+      // The byte that comes first in memory: the lowest on a little-endian machine.
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(u ^ v)
+                                                                 : std::countl_zero(u ^ v);
+      i += static_cast<std::size_t>(bit / 8);
+      return static_cast<int>(i / sizeof(Cell));
+    }
+  }
+  while (i < kEnd && x[i] == y[i]) ++i;
+  return static_cast<int>(i / sizeof(Cell));
 }
 
 GlyphForm PlainForm(char c) {
@@ -114,7 +141,8 @@ GlyphForms BuildGlyphForms(const TerminalCapabilities& caps, GlyphEncoding encod
     GlyphForm& form = forms[code];
     if (encoding == GlyphEncoding::kUtf8) {
       const char32_t glyph = Cp437ToUnicode(code);
-      if (oneColumn(glyph)) {
+      // ASCII takes one column in every locale; only the others are asked about.
+      if ((glyph >= 0x20 && glyph < 0x7F) || oneColumn(glyph)) {
         form = Utf8Form(glyph);
         continue;
       }
@@ -147,12 +175,39 @@ void TerminalState::Forget() {
   cursorKnown = false;
 }
 
+namespace {
+
+// A length no expansion of a capability is shorter than: its literal characters and a digit or
+// character for each parameter printed; nothing known where the string branches.
+std::size_t ShortestExpansion(const std::string& capability) {
+  if (capability.find("%?") != std::string::npos) return 0;
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < capability.size(); ++i) {
+    if (capability[i] != '%') {
+      ++length;
+      continue;
+    }
+    if (++i >= capability.size()) break;
+    const char directive = capability[i];
+    if (directive == '%' || directive == 'd' || directive == 'c') ++length;
+    if (directive == 'p' || directive == 'P' || directive == 'g') ++i;  // its argument
+    if (directive == '\'') i += 2;                                      // a character constant
+    if (directive == '{') {                                             // a number constant
+      while (i < capability.size() && capability[i] != '}') ++i;
+    }
+  }
+  return length;
+}
+
+}  // namespace
+
 FrameComposer::Expansions::Expansions(const std::string& capability, int count)
-    : capability_(capability), count_(count) {}
+    : capability_(capability),
+      shortest_(ShortestExpansion(capability)),
+      chunks_(static_cast<std::size_t>((count + kChunk - 1) / kChunk)) {}
 
 const std::string& FrameComposer::Expansions::With(int first, int second, int index) {
-  if (values_.empty()) values_.resize(static_cast<std::size_t>(count_));
-  std::string& value = values_[static_cast<std::size_t>(index)];
+  std::string& value = Slot(index);
   if (value.empty()) value = Expand(capability_, first, second);
   return value;
 }
@@ -275,14 +330,19 @@ FrameComposer::Path FrameComposer::Across(int start, int target) {
       best = Path{}.Then(text, times);
     }
   };
-  if (columnAddress_.Available()) offer(columnAddress_.With(target - 1), 1);
+  // The strings without parameters first: a parameterised one is expanded only where it may
+  // be shorter still.
+  const auto may = [&best](const Expansions& expansions) {
+    return expansions.Available() && expansions.Shortest() < best.length;
+  };
   if (target > start) {
-    if (right_.Available()) offer(right_.With(target - start), 1);
     offer(caps_.right1, target - start);
+    if (may(right_)) offer(right_.With(target - start), 1);
   } else {
-    if (left_.Available()) offer(left_.With(start - target), 1);
     offer(caps_.left1, start - target);
+    if (may(left_)) offer(left_.With(start - target), 1);
   }
+  if (may(columnAddress_)) offer(columnAddress_.With(target - 1), 1);
   return best;
 }
 
@@ -298,14 +358,17 @@ FrameComposer::Path FrameComposer::Down(int start, int target) {
       best = Path{}.Then(text, times);
     }
   };
-  if (rowAddress_.Available()) offer(rowAddress_.With(target - 1), 1);
+  const auto may = [&best](const Expansions& expansions) {
+    return expansions.Available() && expansions.Shortest() < best.length;
+  };
   if (target > start) {
-    if (down_.Available()) offer(down_.With(target - start), 1);
     if (caps_.down1 != "\n" || lineFeedMovesDown_) offer(caps_.down1, target - start);
+    if (may(down_)) offer(down_.With(target - start), 1);
   } else {
-    if (up_.Available()) offer(up_.With(start - target), 1);
     offer(caps_.up1, start - target);
+    if (may(up_)) offer(up_.With(start - target), 1);
   }
+  if (may(rowAddress_)) offer(rowAddress_.With(target - 1), 1);
   return best;
 }
 
@@ -313,37 +376,48 @@ FrameComposer::Path FrameComposer::Route(const TerminalState& shown, Position fr
                                          int column) {
   const bool pending = from.column > kScreenColumns && shown.columns == kScreenColumns;
   if (from.known && !pending && from.row == row && from.column == column) return Path{};
-  Path best = Path{}.Then(cursorAddress_.With(row - 1, column - 1, CellIndex(row, column)));
-  if (!from.known) return best;
+  const auto address = [&] {
+    return Path{}.Then(cursorAddress_.With(row - 1, column - 1, CellIndex(row, column)));
+  };
+  if (!from.known) return address();
+  Path best;
+  best.length = kNoPath;
   // Down or up, then along the row: from where the cursor is, or from column 1 after a
   // carriage return. After a glyph in the last column only the carriage return is sure to
   // leave the cursor where every terminal agrees.
   const Path down = Down(from.row, row);
-  if (down.length == kNoPath) return best;
-  if (!pending) {
-    const Path across = Across(from.column, column);
-    if (across.length != kNoPath && down.length + across.length < best.length) {
-      best = down;
-      for (int i = 0; i < across.count; ++i) {
-        const Step& step = across.steps[static_cast<std::size_t>(i)];
-        best = best.Then(*step.text, step.times);
-      }
-    }
-  }
-  // Going right on the same row, a carriage return first only adds to the way.
-  const bool rightward = !pending && from.row == row && column > from.column;
-  if (!caps_.carriageReturn.empty() && !rightward) {
-    const Path across = Across(1, column);
-    if (across.length != kNoPath &&
-        caps_.carriageReturn.size() + down.length + across.length < best.length) {
-      best = Path{}.Then(caps_.carriageReturn);
-      for (const Path* part : {&down, &across}) {
-        for (int i = 0; i < part->count; ++i) {
-          const Step& step = part->steps[static_cast<std::size_t>(i)];
+  if (down.length != kNoPath) {
+    if (!pending) {
+      const Path across = Across(from.column, column);
+      if (across.length != kNoPath) {
+        best = down;
+        for (int i = 0; i < across.count; ++i) {
+          const Step& step = across.steps[static_cast<std::size_t>(i)];
           best = best.Then(*step.text, step.times);
         }
       }
     }
+    // Going right on the same row, a carriage return first only adds to the way.
+    const bool rightward = !pending && from.row == row && column > from.column;
+    if (!caps_.carriageReturn.empty() && !rightward &&
+        caps_.carriageReturn.size() + down.length < best.length) {
+      const Path across = Across(1, column);
+      if (across.length != kNoPath &&
+          caps_.carriageReturn.size() + down.length + across.length < best.length) {
+        best = Path{}.Then(caps_.carriageReturn);
+        for (const Path* part : {&down, &across}) {
+          for (int i = 0; i < part->count; ++i) {
+            const Step& step = part->steps[static_cast<std::size_t>(i)];
+            best = best.Then(*step.text, step.times);
+          }
+        }
+      }
+    }
+  }
+  // The absolute address last, and only where it may be shorter.
+  if (cursorAddress_.Shortest() < best.length) {
+    Path absolute = address();
+    if (absolute.length < best.length) best = absolute;
   }
   return best;
 }
@@ -627,9 +701,9 @@ bool FrameComposer::ComposeRow(const ScreenModel& screen, int row, bool laterRow
   };
   int column = 0;  // from 0 here
   for (;;) {
-    for (; column < kScreenColumns; ++column) {
-      if (wanted[column] == have[column]) continue;
-      if (!SameLook(wanted[column], have[column])) break;
+    for (;; ++column) {
+      column = FirstDifference(wanted, have, column);
+      if (column >= kScreenColumns || !SameLook(wanted[column], have[column])) break;
       have[column] = wanted[column];
     }
     if (column >= kScreenColumns) return false;

@@ -106,18 +106,27 @@ class FrameComposer {
    public:
     Expansions(const std::string& capability, int count);
     bool Available() const { return !capability_.empty(); }
+    // No expansion is shorter: a move that is already this short need not expand it.
+    std::size_t Shortest() const { return shortest_; }
     const std::string& With(int parameter) {
-      if (values_.empty()) values_.resize(static_cast<std::size_t>(count_));
-      std::string& value = values_[static_cast<std::size_t>(parameter)];
+      std::string& value = Slot(parameter);
       if (value.empty()) value = Expand(capability_, parameter);
       return value;
     }
     const std::string& With(int first, int second, int index);
 
    private:
+    // Filled in by rows of the screen, so that only the rows used take memory.
+    std::string& Slot(int index) {
+      std::vector<std::string>& chunk = chunks_[static_cast<std::size_t>(index / kChunk)];
+      if (chunk.empty()) chunk.resize(kChunk);
+      return chunk[static_cast<std::size_t>(index % kChunk)];
+    }
+    static constexpr int kChunk = kScreenColumns + 1;
+
     std::string capability_;
-    int count_;
-    std::vector<std::string> values_;
+    std::size_t shortest_ = 0;
+    std::vector<std::vector<std::string>> chunks_;
   };
 
   // Where the cursor is, 1-based; column 81 after a glyph in column 80.
