@@ -37,8 +37,9 @@ TEST(CentreColumnTest, RoundsHalvesToEven) {
   const struct {
     int length;
     int column;
-  } cases[] = {{8, 36}, {22, 29}, {25, 28}, {35, 22}, {41, 20}, {37, 22}, {0, 40}, {1, 40},
-               {3, 38}, {5, 38},  {7, 36},  {9, 36},  {17, 32}, {19, 30}, {78, 1}};
+  } cases[] = {{8, 36}, {22, 29}, {25, 28}, {35, 22}, {41, 20}, {37, 22}, {0, 40},
+               {1, 40}, {3, 38},  {5, 38},  {7, 36},  {9, 36},  {17, 32}, {19, 30},
+               {78, 1}, {80, 0},  {81, 0},  {83, -2}, {85, -2}};
   for (const auto& c : cases) {
     EXPECT_EQ(CentreColumn(std::string(static_cast<std::size_t>(c.length), 'x')), c.column)
         << "length " << c.length;

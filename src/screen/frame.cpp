@@ -1,6 +1,5 @@
 #include "screen/frame.h"
 
-#include <cmath>
 #include <string>
 
 namespace mireltha {
@@ -34,8 +33,12 @@ void AskWithPrompt(Session& session, bool withDontKnow) {
 }  // namespace
 
 int CentreColumn(std::string_view text) {
-  const float half = (80.0f - static_cast<float>(text.size())) / 2.0f;
-  return static_cast<int>(std::nearbyint(half));  // the default rounding mode: ties to even
+  // Half of what the text leaves of the row, a half rounded to the even neighbour as in the
+  // default rounding mode; in whole numbers, so that the program needs no maths library.
+  const long long left = 80 - static_cast<long long>(text.size());
+  long long half = left / 2;  // towards zero
+  if (left % 2 != 0 && half % 2 != 0) half += left > 0 ? 1 : -1;
+  return static_cast<int>(half);
 }
 
 int FirstPromptRow(int promptRowSelector) {
