@@ -22,29 +22,8 @@ test_packages=("${run_packages[@]}" clang libclang-rt-dev llvm clang-format libg
 
 web_packages=(cmake ninja-build emscripten)
 
-missing_packages() {
-  local package
-  for package in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-      printf '%s\n' "$package"
-    fi
-  done
-}
-
-install_missing() {
-  local missing
-  mapfile -t missing < <(missing_packages "$@")
-  [ ${#missing[@]} -eq 0 ] && return 0
-  if [ "$(id -u)" -eq 0 ]; then
-    echo "Installing: ${missing[*]}" >&2
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >&2
-  else
-    echo "These Debian packages are missing; install them as root with:" >&2
-    echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
-    exit 1
-  fi
-}
+# missing_packages and install_missing, shared with bench/run.sh.
+source ./packages.sh
 
 build() {  # build directory, C++ compiler, extra CMake options...
   local dir=$1 compiler=$2

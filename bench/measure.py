@@ -1,18 +1,23 @@
 #!/usr/bin/env python3
-"""Measures MIRELTHA against dialog and whiptail in real 80x25 pseudo-terminals and writes the
-table to docs/BENCHMARKS.md. Called by bench/run.sh once the program and the tools are built:
+"""Measures MIRELTHA in real 80x25 pseudo-terminals, against its peers (dialog, whiptail) and
+against floors (a one-line curses program, a program that only writes the same frame, a raw
+echo, a program that replays the same output), and writes docs/BENCHMARKS.md. Called by
+bench/run.sh once the program and the tools are built:
 
     measure.py --build BUILD_DIR --output docs/BENCHMARKS.md [--json results.json]
 
 Every figure comes from this one run: medians over repeated runs, interleaved so that a change
-in the machine's load falls on every program alike; ratios against the peers as measured in the
-same run; instruction counts from callgrind where a time would be noisy."""
+in the machine's load falls on every program alike, with their spread and, for each ratio, a
+95% interval by resampling the interleaved rounds; instruction counts from callgrind where a
+time would be noisy. The timed measures run through bench/ptydrive.c; the ones that read the
+screen through bench/pty_session.py, on pyte (bench/terminal_screen.py)."""
 
 import argparse
 import collections
 import json
 import math
 import os
+import random
 import re
 import shlex
 import signal
@@ -21,21 +26,21 @@ import subprocess
 import sys
 import time
 
-import ptydrive
+import pty_session
 import report
-import vt
+import terminal_screen
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 KEYS_FILE = os.path.join(HERE, "evaluation.keys")
+RESTART_KEYS = os.path.join(HERE, "restart.keys")
 LETTERS = "abcdefghijklmnopqrstuvwxyz"
 ENTER, ESC = b"\r", b"\x1b"
 
-# The peers' screens that stand for ours: the display-mode question and a reply prompt.
 PEERS = ("dialog", "whiptail")
-PEER_YESNO = {peer: [peer, "--yesno", "Do You Want Color? (Y/N)", "7", "40"] for peer in PEERS}
 PEER_INPUTBOX = {peer: [peer, "--inputbox", "Which One?", "8", "40"] for peer in PEERS}
 MEMORY_RUNS = 5
+RESAMPLES = 2000
 
 
 def median(values):
@@ -47,6 +52,27 @@ def percentile(values, fraction):
     ordered = sorted(values)
     rank = max(1, math.ceil(fraction * len(ordered)))
     return ordered[rank - 1]
+
+
+def spread(values, scale=1.0):
+    """Median, 10th and 90th percentile, fastest and slowest, scaled."""
+    return {"n": len(values), "median": median(values) * scale,
+            "p10": percentile(values, 0.1) * scale, "p90": percentile(values, 0.9) * scale,
+            "min": min(values) * scale, "max": max(values) * scale}
+
+
+def ratio_interval(ours, theirs, resamples=RESAMPLES):
+    """The ratio of the medians and its 95% interval, resampling the paired rounds (or keys)
+    with replacement: a run of ours and one of theirs taken in the same turn stay together."""
+    pairs = list(zip(ours, theirs))
+    generator = random.Random(15)
+    ratios = []
+    for _ in range(resamples):
+        sample = [pairs[generator.randrange(len(pairs))] for _ in pairs]
+        ratios.append(median(a for a, _ in sample) / median(b for _, b in sample))
+    ratios.sort()
+    return {"ratio": median(ours) / median(theirs), "low": ratios[int(0.025 * resamples)],
+            "high": ratios[int(0.975 * resamples) - 1]}
 
 
 def ms(ns):
@@ -166,6 +192,9 @@ class Bench:
         self.results = {}
         self.commands = {}
         self.notes = []
+        # The timed programs that run side by side share one CPU, so that they are compared on
+        # the same core.
+        self.cpu = max(os.sched_getaffinity(0))
 
     def say(self, text):
         print(text, file=self.log, flush=True)
@@ -173,116 +202,146 @@ class Bench:
     def tool(self, name):
         return os.path.join(self.build, name)
 
-    # 1. Start-up to first complete frame ----------------------------------------------------
+    def drive(self, arguments):
+        """bench/ptydrive.c with the arguments; its lines of JSON by label."""
+        out = subprocess.run([self.tool("ptydrive")] + arguments, check=True,
+                             capture_output=True, text=True).stdout
+        by_label = collections.defaultdict(list)
+        for line in out.splitlines():
+            record = json.loads(line)
+            by_label[record["label"]].append(record)
+        return by_label
 
-    def startup(self, runs):
-        contenders = {"mireltha": [self.program], **PEER_YESNO}
-        times = {name: [] for name in contenders}
-        first_byte = {name: [] for name in contenders}
-        on_cpu = {name: [] for name in contenders}
-        faults = {name: [] for name in contenders}
-        baseline = []
-        for _ in range(runs):  # interleaved, so that drift in the machine hits all alike
-            for name, argv in contenders.items():
-                p = ptydrive.Program(argv)
-                done = p.settle(until=lambda: p.screen.contains("Color?"))
-                times[name].append(done - p.started)
-                first_byte[name].append(p.first_arrival - p.started)
-                on_cpu[name].append(p.cpu_ns())  # what the machine's load cannot stretch
-                faults[name].append(p.page_faults())
-                p.kill()
-            p = ptydrive.Program(["/bin/true"])  # what spawning alone costs
-            p.wait_exit()
-            baseline.append(p.ended - p.started)
-        self.results["startup"] = {
-            name: {"runs": len(v), "median_ms": ms(median(v)), "p90_ms": ms(percentile(v, 0.9)),
-                   "min_ms": ms(min(v)), "first_byte_ms": ms(median(first_byte[name])),
-                   "cpu_ms": ms(median(on_cpu[name])), "page_faults": median(faults[name])}
-            for name, v in times.items()}
-        self.results["startup_baseline_ms"] = ms(median(baseline))
-        self.commands["startup"] = {n: command_line(a) for n, a in contenders.items()}
-        self.say(f"start-up: {json.dumps(self.results['startup'])}")
+    def model_screens(self, arguments, keys_path, name):
+        """The screens the scripted console presents on a path through the program."""
+        path = self.tool(f"{name}_screens.json")
+        subprocess.run([self.tool("screen_bytes"), keys_path, "--screens", path] + arguments,
+                       check=True, capture_output=True)
+        with open(path) as screens:
+            return json.load(screens)
 
-    def startup_instructions(self):
+    # 1. The first frame -----------------------------------------------------------------
+
+    def first_frame(self, runs):
+        """The splash of /C, from exec to its last byte, against dialog's message box of the
+        same text and size, a one-line curses program and a program that writes the same
+        frame; interleaved, run after run."""
+        colour_keys = self.tool("colour.keys")
+        with open(colour_keys, "w") as out:
+            out.write("key SPACE\nkey SPACE\n" + "reply N\n" * 16 +
+                      "key SPACE\nkey SPACE\nkey x\n")
+        splash = self.model_screens(["/C"], colour_keys, "colour")[0]
+        rows = [row.strip(" \u2551\u2550\u2554\u2557\u255a\u255d") for row in splash["glyphs"]]
+        text = "\n".join(row for row in rows if row)
+        frame = self.tool("splash.frame")
+        self.drive(["startup", "1", frame, "--", "mireltha", self.program, "/C"])
+        contenders = {
+            "mireltha": [self.program, "/C"],
+            "dialog": ["dialog", "--no-collapse", "--cr-wrap", "--msgbox", text, "25", "80"],
+            "one-line curses": [self.tool("oneline_curses")],
+            "frame floor": [self.tool("floor"), "frame", frame],
+        }
+        # What each shows when it is taken to be done, checked once on the benchmark's terminal.
+        checks = {"mireltha": "PRESS ANY KEY TO CONTINUE", "dialog": "Quellmoor College",
+                  "one-line curses": "PRESS ANY KEY", "frame floor": "PRESS ANY KEY TO CONTINUE"}
+        for name, argv in contenders.items():
+            p = pty_session.Program(argv)
+            p.settle()
+            if not p.screen.contains(checks[name]):
+                raise RuntimeError(f"{name} does not show {checks[name]!r} when settled")
+            if name == "mireltha" and (p.screen.text() != splash["glyphs"]
+                                       or p.screen.colours() != splash["colours"]):
+                raise RuntimeError("the first frame does not show the splash of the model")
+            p.kill()
+        arguments = ["startup", str(runs)]
+        for name, argv in contenders.items():
+            arguments += ["--", name] + argv
+        runs_by = self.drive(arguments)
+        results = {}
+        for name, records in runs_by.items():
+            results[name] = {
+                "frame_ms": spread([r["frame_ns"] for r in records], 1e-6),
+                "first_byte_ms": spread([r["first_byte_ns"] for r in records], 1e-6),
+                "cpu_ms": spread([r["cpu_ns"] for r in records], 1e-6),
+                "writes": spread([r["writes"] for r in records]),
+                "peak_kib": spread([r["peak_kib"] for r in records]),
+                "bytes": median(r["bytes"] for r in records),
+            }
+        ours = runs_by["mireltha"]
+        ratios = {}
+        for other in ("dialog", "one-line curses", "frame floor"):
+            ratios[other] = ratio_interval([r["frame_ns"] for r in ours],
+                                           [r["frame_ns"] for r in runs_by[other]])
+        ratios["peak vs dialog"] = ratio_interval([r["peak_kib"] for r in ours],
+                                                  [r["peak_kib"] for r in runs_by["dialog"]])
+        ratios["cpu vs dialog"] = ratio_interval([r["cpu_ns"] for r in ours],
+                                                 [r["cpu_ns"] for r in runs_by["dialog"]])
+        self.results["first_frame"] = {"runs": runs, "programs": results, "ratios": ratios,
+                                       "splash_text_lines": len(text.splitlines())}
+        self.commands["first_frame"] = {name: command_line(
+            [relative(a) if a.startswith(self.build) else a for a in argv]).replace(
+                shlex.quote(text), "TEXT") for name, argv in contenders.items()}
+        self.splash_text = text
+        self.say(f"first frame: {json.dumps(self.results['first_frame'])}")
+
+    def first_frame_instructions(self):
         """Instructions from exec to the first frame: each program is ended by SIGTERM once
         the frame is drawn, and callgrind writes its counts at the exit."""
         counts, split = {}, {}
-        contenders = {"mireltha": [self.program], **PEER_YESNO}
+        contenders = {"mireltha": [self.program, "/C"],
+                      "dialog": ["dialog", "--no-collapse", "--cr-wrap", "--msgbox",
+                                 self.splash_text, "25", "80"]}
         for index, (name, argv) in enumerate(contenders.items()):
             out = self.tool(f"callgrind.startup.{index}.out")
-            p = ptydrive.Program(["valgrind", "--tool=callgrind",
-                                  f"--callgrind-out-file={out}"] + argv)
-            p.settle(until=lambda: p.screen.contains("Color?"), timeout=120)
+            p = pty_session.Program(["valgrind", "--tool=callgrind",
+                                     f"--callgrind-out-file={out}"] + argv)
+            p.settle(until=lambda: p.screen.contains("Quellmoor"), timeout=120)
             os.kill(p.pid, signal.SIGTERM)
             p.wait_exit(timeout=120)
             counts[name] = callgrind_total(out)
             if name == "mireltha":
                 split = callgrind_split(out, {
                     "dynamic loading and relocation": r"rtld\.c:_dl_start\b",
+                    "terminfo loaded (TerminalProblem)": r"TerminalProblem\b",
                     "terminal set-up (TerminalDevice)": r"TerminalDevice::TerminalDevice\(",
-                    "drawing the first frame (Renderer::Present)": r"Renderer::Present\(",
+                    "composing the first frame (FrameComposer::Frame)": r"FrameComposer::Frame\(",
                 })[1]
-        self.results["startup_instructions"] = {"counts": counts, "mireltha_split": split}
-        self.commands["startup_instructions"] = (
+        self.results["first_frame_instructions"] = {"counts": counts, "mireltha_split": split}
+        self.commands["first_frame_instructions"] = (
             "valgrind --tool=callgrind --callgrind-out-file=OUT PROGRAM, "
             "SIGTERM once the first frame is drawn")
-        self.say(f"start-up instructions: {json.dumps(self.results['startup_instructions'])}")
+        self.say(f"first frame instructions: "
+                 f"{json.dumps(self.results['first_frame_instructions'])}")
 
-    # 2. Echo latency ------------------------------------------------------------------------
+    # 2. Echo latency ----------------------------------------------------------------------
 
-    def _type_burst(self, p, count, latencies, byte_counts, cpu):
-        cpu_before = p.cpu_ns()
-        for k in range(count):
-            char = LETTERS[k % 26]
-            before = p.written
-            sent = p.send(char.encode())
-            arrived = p.wait_for_output(lambda: char in ptydrive.visible_text(p.since_mark))
-            latencies.append(arrived - sent)
-            p.settle()
-            byte_counts.append(p.written - before)
-        cpu.append((p.cpu_ns() - cpu_before) / count)
-        # The last 26 letters typed must stand on the screen, the rows joined where a reply
-        # wraps.
-        start = (count - 26) % 26
-        if LETTERS[start:] + LETTERS[:start] not in "".join(p.screen.text()):
-            raise RuntimeError(f"{p.argv[0]}: the typed letters are not on the screen")
-
-    def _reach_question_1(self, argv):
-        p = ptydrive.Program(argv)
-        p.settle(until=lambda: p.screen.contains("PRESS ANY KEY TO CONTINUE"))
-        p.send(b" ")
-        p.settle(until=lambda: p.screen.contains("Kramer, et al."))
-        p.send(b" ")
-        p.settle(until=lambda: p.screen.contains("Which One?"))
-        return p
-
-    def echo(self, bursts, burst):
-        samples = {name: ([], [], []) for name in ("mireltha",) + PEERS}
-        ours = self._reach_question_1([self.program, "/C"])
-        for _ in range(bursts):  # a burst of each program in turn
-            self._type_burst(ours, burst, *samples["mireltha"])
-            ours.send(ESC)
-            ours.settle(until=lambda: ours.since_mark != b"")
-            prompt = next(row for row in ours.screen.text() if row.startswith("Which One?"))
-            if prompt.strip() != "Which One?":
-                raise RuntimeError("Esc did not erase the reply")
-            for peer, argv in PEER_INPUTBOX.items():  # Esc would cancel a box: a fresh one
-                p = ptydrive.Program(argv)
-                p.settle(until=lambda: p.screen.contains("Which One?"))
-                self._type_burst(p, burst, *samples[peer])
-                p.kill()
-        ours.kill()
-        self.results["echo"] = {
-            name: {"keys": len(lat), "median_us": us(median(lat)),
-                   "p99_us": us(percentile(lat, 0.99)), "max_us": us(max(lat)),
-                   "bytes_per_key": statistics.mean(sizes), "cpu_per_key_us": us(median(cpu))}
-            for name, (lat, sizes, cpu) in samples.items()}
-        self.commands["echo"] = {"mireltha": command_line([self.program, "/C"]) +
-                                 ", keys for the splash and introduction, then at question 1",
-                                 **{n: command_line(a) for n, a in PEER_INPUTBOX.items()}}
+    def echo(self, keys, burst):
+        """Keys typed at question 1's reply, key by key in turn with a raw echo in a pty of
+        its own, both on one CPU; after each burst Esc empties the reply (it holds 255),
+        untimed."""
+        runs = self.drive(["-c", str(self.cpu), "echo", str(keys), str(burst),
+                           "--", "mireltha", "  ", "ESC", self.program, "/C",
+                           "--", "raw echo", "-", "-", self.tool("floor"), "echo"])
+        results = {}
+        for name, records in runs.items():
+            results[name] = {
+                "latency_us": spread([r["latency_ns"] for r in records], 1e-3),
+                "p99_us": percentile([r["latency_ns"] for r in records], 0.99) / 1e3,
+                "bytes_median": median(r["bytes"] for r in records),
+                "bytes_mean": statistics.mean(r["bytes"] for r in records),
+                "cpu_us": median(r["cpu_ns"] for r in records) / 1e3,
+            }
+        ratio = ratio_interval([r["latency_ns"] for r in runs["mireltha"]],
+                               [r["latency_ns"] for r in runs["raw echo"]])
+        self.results["echo"] = {"keys": keys, "burst": burst, "programs": results,
+                                "ratio": ratio}
+        self.commands["echo"] = {
+            "mireltha": command_line([relative(self.program), "/C"]) +
+            ", Space twice, then at question 1",
+            "raw echo": command_line([relative(self.tool("floor")), "echo"])}
         self.say(f"echo: {json.dumps(self.results['echo'])}")
 
-    # 3. Bytes of a whole evaluation, and 6. its peak memory ---------------------------------
+    # 3. Bytes of a whole evaluation, and 6. its peak memory ------------------------------
 
     def evaluation(self):
         entries = read_key_script(KEYS_FILE)
@@ -300,19 +359,21 @@ class Bench:
         self.evaluation_keys = (keys, model)
         # The priced outputs are real output: played on the terminal model, each must draw
         # every presented screen, glyphs and colours.
-        for kind, key in (("bound", "bound"), ("least", "least"), ("repaint", "full_repaint")):
-            self._check_output(f"{emitted}.{kind}", bound[key]["per_screen"], model, kind)
+        for kind, key in (("least", "least"), ("repaint", "full_repaint")):
+            self._check_output(f"{emitted}.{kind}", bound[key]["per_screen"], model, kind,
+                               cursors=kind == "least")
 
         # Resident memory varies a little from run to run (which library pages the kernel
         # maps around a fault): the median of several runs. The bytes are the same every run.
         runs = [self._run_evaluation(self.program, keys, model, "mireltha")
                 for _ in range(MEMORY_RUNS)]
         run = runs[0]
+        with open(f"{emitted}.least", "rb") as least:
+            least_classes = self._classify(least.read())
         self.results["bytes"] = {
             "keys": len(keys), "screens": bound["screens"], "written": run["written"],
-            "bound": bound["bound"], "least": bound["least"],
+            "least": dict(bound["least"], classes=least_classes),
             "full_repaint": bound["full_repaint"],
-            "changed_cells": bound["changed_cells"], "runs": bound["runs"],
             "classes": run["classes"], "screens_matching": run["matching"],
             "steps": run["steps"],
             "worst_steps": self._worst_steps(run["steps"], bound["least"]["per_screen"]),
@@ -323,7 +384,7 @@ class Bench:
                               f"{sorted(r['written'] for r in runs)}.")
         self.commands["bytes"] = {
             "mireltha": run["command"] + " with the keys of bench/evaluation.keys",
-            "bound": command_line([relative(bound_command[0]), relative(KEYS_FILE)])}
+            "least": command_line([relative(bound_command[0]), relative(KEYS_FILE)])}
         self.commands["rss"] = {"mireltha": self.commands["bytes"]["mireltha"]}
         self.say(f"bytes: {json.dumps(self.results['bytes'])}")
         self._peer_evaluations(model, entries)
@@ -331,7 +392,7 @@ class Bench:
     def _run_evaluation(self, program, keys, model, label):
         time_file = self.tool(f"time.{label}")
         timed = ["/usr/bin/time", "-f", "%M", "-o", time_file, program]
-        p = ptydrive.Program(timed, keep_log=True)
+        p = pty_session.Program(timed, keep_log=True)
         steps, glyph_mismatches, colour_mismatches, step_start = [], [], [], 0
         for index, key in enumerate(keys):
             # Every key changes the screen. The session holds time(1) and the program.
@@ -371,16 +432,22 @@ class Bench:
         return {"sampled_kib": sampled, "time_kib": by_time, "largest_process": largest}
 
     @staticmethod
-    def _check_output(path, sizes, model, kind):
+    def _check_output(path, sizes, model, kind, cursors):
         with open(path, "rb") as emitted:
             data = emitted.read()
-        screen, position = vt.Screen(ptydrive.ROWS, ptydrive.COLUMNS), 0
+        screen, position = terminal_screen.Screen(pty_session.ROWS, pty_session.COLUMNS), 0
         for index, size in enumerate(sizes):
             screen.feed(data[position:position + size])
             position += size
             if (screen.text() != model[index]["glyphs"]
                     or screen.colours() != model[index]["colours"]):
                 raise RuntimeError(f"the {kind} output does not draw screen {index}")
+            row, column, visible = screen.cursor_state()
+            if cursors and model[index]["cursor"][2] and \
+                    [row, min(column, pty_session.COLUMNS), visible] != model[index]["cursor"]:
+                raise RuntimeError(f"the {kind} output leaves the cursor elsewhere at {index}")
+        if position != len(data):
+            raise RuntimeError(f"the {kind} output has bytes beyond its screens")
 
     @staticmethod
     def _worst_steps(measured, least):
@@ -393,9 +460,9 @@ class Bench:
         """Splits terminal output into glyph bytes, cursor moves, colour changes, erases and
         the rest."""
         classes = {"glyphs": 0, "cursor": 0, "colour": 0, "erase": 0, "other": 0,
-                   "colour_resets": 0, "repeats": 0}
+                   "colour_resets": 0, "repeats": 0, "repeat_bytes": 0}
         position = 0
-        for match in ptydrive.SEQUENCE.finditer(data):
+        for match in pty_session.SEQUENCE.finditer(data):
             classes["glyphs"] += match.start() - position
             sequence = match.group()
             position = match.end()
@@ -405,7 +472,7 @@ class Bench:
                 classes["colour_resets"] += sequence in (b"\x1b[m", b"\x1b[0m")
             elif sequence[:2] == b"\x1b[" and final == b"b":
                 classes["repeats"] += 1
-                classes["other"] += len(sequence)
+                classes["repeat_bytes"] += len(sequence)
             elif (sequence[:2] == b"\x1b[" and final in b"HfABCDEFGd") or \
                     sequence in (b"\r", b"\n", b"\b", b"\x1bM"):
                 classes["cursor"] += len(sequence)
@@ -444,7 +511,7 @@ class Bench:
             time_file = self.tool(f"time.{peer}")
             memory = []
             for _ in range(MEMORY_RUNS):
-                p = ptydrive.Program(["/usr/bin/time", "-f", "%M", "-o", time_file, "bash",
+                p = pty_session.Program(["/usr/bin/time", "-f", "%M", "-o", time_file, "bash",
                                       path])
                 for screen_keys in answers:
                     for key in screen_keys:
@@ -461,84 +528,53 @@ class Bench:
         self.say(f"rss: {json.dumps(self.results['rss'])} "
                  f"peer bytes: {json.dumps(self.results['peer_bytes'])}")
 
-    # 4. Instructions (callgrind) ------------------------------------------------------------
+    # 4. Instructions (callgrind) --------------------------------------------------------
 
-    def _callgrind(self, name, keys_after_question_1):
-        """A run from start-up to exit under callgrind: to question 1, the keys given, "E" at
-        the question reached, and a key other than R at the closing screen."""
-        out = self.tool(f"callgrind.{name}.out")
-        argv = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", self.program,
-                "/C"]
-        p = ptydrive.Program(argv)
-        p.settle(until=lambda: p.screen.contains("PRESS ANY KEY TO CONTINUE"), timeout=120)
-        p.send(b" ")
-        p.settle(until=lambda: p.screen.contains("Kramer, et al."), timeout=60)
-        p.send(b" ")
-        p.settle(until=lambda: p.screen.contains("Which One?"), timeout=60)
-        for key in keys_after_question_1:
-            p.send(key)
-            p.settle(until=lambda: p.since_mark != b"", timeout=60)
-        p.send(b"E")
-        p.settle(until=lambda: p.since_mark != b"", timeout=60)
-        p.send(ENTER)
-        p.settle(until=lambda: p.screen.contains("PRESS R TO RESTART"), timeout=60)
-        p.send(b"x")
-        p.wait_exit(timeout=120)
-        if p.status != 0:
-            raise RuntimeError(f"callgrind run {name} ended with status {p.status}")
-        return out
-
-    def _peer_instructions_per_key(self, peer, keys):
-        """A peer's input box under callgrind, closed by Enter at once and after the keys;
-        the difference over the keys."""
-        counts = []
-        for typed in (0, keys):
-            out = self.tool(f"callgrind.{peer}.{typed}.out")
-            p = ptydrive.Program(["valgrind", "--tool=callgrind",
-                                  f"--callgrind-out-file={out}"] + PEER_INPUTBOX[peer])
-            p.settle(until=lambda: p.screen.contains("Which One?"), timeout=120)
-            for k in range(typed):
-                p.send(LETTERS[k % 26].encode())
-                p.settle(until=lambda: p.since_mark != b"", timeout=60)
-            p.send(ENTER)
-            p.wait_exit(timeout=120)
-            counts.append(callgrind_total(out))
-        return (counts[1] - counts[0]) / keys
-
-    def instructions(self, bursts, burst, questions):
-        typing = []
-        for _ in range(bursts):
-            typing.extend(LETTERS[k % 26].encode() for k in range(burst))
-            typing.append(ESC)
-        base = callgrind_total(self._callgrind("base", []))
-        typed_out = self._callgrind("typed", typing)
-        typed = callgrind_total(typed_out)
-        answered = callgrind_total(self._callgrind("answered", [b"N", ENTER] * questions))
-        keys = bursts * burst
-        peers = {peer: self._peer_instructions_per_key(peer, burst) for peer in PEERS}
-        by_object, functions = callgrind_split(typed_out, {
-            report.PRESENT: r"Renderer::Present\(",
-            "the curses refresh (doupdate)": r"doupdate_sp\b",
+    def instructions(self, burst, rounds):
+        """Instructions per key echoed: runs under callgrind that type one round of letters
+        (and an Esc) and then rounds more at question 1; the difference over the keys."""
+        script = self.tool("echo.keys")
+        with open(script, "w") as out:
+            out.write("prelude\nkey SPACE\nkey SPACE\nround\n" +
+                      "".join(f"key {LETTERS[k % 26]}\n" for k in range(burst)) + "key ESC\n")
+        totals, outs = {}, {}
+        for count in (1, 1 + rounds):
+            outs[count] = self.tool(f"callgrind.echo.{count}.out")
+            self.drive(["keys", script, str(count), "--", "mireltha", "valgrind",
+                        "--tool=callgrind", f"--callgrind-out-file={outs[count]}",
+                        self.program, "/C"])
+            totals[count] = callgrind_total(outs[count])
+        keys = rounds * (burst + 1)
+        per_key = (totals[1 + rounds] - totals[1]) / keys
+        by_owner, functions = callgrind_split(outs[1 + rounds], {
+            "FrameComposer::Frame": r"FrameComposer::Frame\(",
             "LineEditor::Feed": r"LineEditor::Feed\(",
         })
-        self.results["instructions"] = {
-            "base": base, "typed": typed, "answered": answered, "keys": keys,
-            "escapes": bursts, "questions": questions, "per_key": (typed - base) / keys,
-            "per_question": (answered - base) / questions, "peers_per_key": peers,
-            "typed_by_object": by_object, "typed_functions": functions}
-        self.commands["instructions"] = command_line(
-            ["valgrind", "--tool=callgrind", "--callgrind-out-file=OUT",
-             relative(self.program), "/C"])
+        self.results["instructions"] = {"per_key": per_key, "keys": keys, "totals": totals,
+                                        "by_owner": by_owner, "functions": functions,
+                                        "burst": burst}
+        self.commands["instructions"] = (
+            "bench/ptydrive.c keys over valgrind --tool=callgrind " +
+            command_line([relative(self.program), "/C"]))
         self.say(f"instructions: {json.dumps(self.results['instructions'])}")
 
-    # 5. Idle --------------------------------------------------------------------------------
+    # 5. Idle ----------------------------------------------------------------------------
+
+    def _reach_question_1(self, argv):
+        p = pty_session.Program(argv)
+        p.settle(until=lambda: p.screen.contains("PRESS ANY KEY TO CONTINUE"))
+        p.send(b" ")
+        p.settle(until=lambda: p.screen.contains("Kramer, et al."))
+        p.send(b" ")
+        p.settle(until=lambda: p.screen.contains("Which One?"))
+        return p
 
     def idle(self, seconds):
         waiting = {"mireltha": self._reach_question_1([self.program, "/C"])}
-        splash = ptydrive.Program([self.program, "/C"])
+        splash = pty_session.Program([self.program, "/C"])
         splash.settle(until=lambda: splash.screen.contains("PRESS ANY KEY TO CONTINUE"))
         for peer, argv in PEER_INPUTBOX.items():
-            p = ptydrive.Program(argv)
+            p = pty_session.Program(argv)
             p.settle(until=lambda: p.screen.contains("Which One?"))
             waiting[peer] = p
         waiting["mireltha at a key wait (splash)"] = splash
@@ -560,7 +596,7 @@ class Bench:
         self.results["resident_at_question_1"] = resident
         self.say(f"idle: {json.dumps(self.results['idle'])}")
 
-    # 7. Throughput of the core --------------------------------------------------------------
+    # 7. Throughput of the core ------------------------------------------------------------
 
     def throughput(self, count, runs):
         cpu = max(os.sched_getaffinity(0))
@@ -598,7 +634,7 @@ class Bench:
         faults = {name: [] for name in programs}
         for _ in range(runs):  # interleaved, as in measure 1
             for name, program in programs.items():
-                p = ptydrive.Program([program])
+                p = pty_session.Program([program])
                 done = p.settle(until=lambda: p.screen.contains("Color?"))
                 times[name].append(done - p.started)
                 on_cpu[name].append(p.cpu_ns())
@@ -611,7 +647,7 @@ class Bench:
 
         for index, (name, program) in enumerate(programs.items()):
             out = self.tool(f"callgrind.runtime.{index}.out")
-            p = ptydrive.Program(["valgrind", "--tool=callgrind",
+            p = pty_session.Program(["valgrind", "--tool=callgrind",
                                   f"--callgrind-out-file={out}", program])
             p.settle(until=lambda: p.screen.contains("Color?"), timeout=120)
             os.kill(p.pid, signal.SIGTERM)
@@ -650,6 +686,50 @@ class Bench:
         self.say(f"runtime linking: {json.dumps(results)}")
 
 
+    # 9. CPU per evaluation --------------------------------------------------------------
+
+    def cpu_per_evaluation(self, rounds, warm):
+        """Whole evaluations one after another (R at the closing screen restarts), each key
+        followed by its settled screen, against a floor that reads the same keys and writes
+        the same bytes: a recording of the program's own output, replayed."""
+        recording = self.tool("restart.recording")
+        self.drive(["keys", RESTART_KEYS, "3", recording, "--", "mireltha", self.program,
+                    "/C"])
+        prelude, round_keys = 0, 0
+        with open(RESTART_KEYS) as script:
+            part = "round"
+            for line in script:
+                line = line.strip()
+                if line in ("prelude", "round"):
+                    part = line
+                elif line and not line.startswith("#"):
+                    count = len(line.split(" ", 1)[1]) + 1 if line.startswith("reply") else 1
+                    if part == "prelude":
+                        prelude += count
+                    else:
+                        round_keys += count
+        # The chunks of the start, the prelude and the first round; the floor goes on from the
+        # second round's, which every later round repeats.
+        start = 1 + prelude + round_keys
+        runs = self.drive(["-c", str(self.cpu), "keys", RESTART_KEYS, str(rounds),
+                           "--", "mireltha", self.program, "/C",
+                           "--", "floor", self.tool("floor"), "replay", recording, str(start)])
+        ours = [r["cpu_ns"] for r in runs["mireltha"][warm:]]
+        floor = [r["cpu_ns"] for r in runs["floor"][warm:]]
+        sizes = {label: sorted({r["bytes"] for r in records[warm:]})
+                 for label, records in runs.items()}
+        if sizes["mireltha"] != sizes["floor"] or len(sizes["mireltha"]) != 1:
+            raise RuntimeError(f"the floor did not write the program's bytes: {sizes}")
+        self.results["cpu"] = {"rounds": rounds, "warm": warm, "keys": round_keys,
+                               "bytes": sizes["mireltha"][0],
+                               "mireltha_ms": spread(ours, 1e-6), "floor_ms": spread(floor, 1e-6),
+                               "ratio": ratio_interval(ours, floor)}
+        self.commands["cpu"] = {
+            "mireltha": command_line([relative(self.program), "/C"]) + " with bench/restart.keys",
+            "floor": command_line([relative(self.tool("floor")), "replay", "RECORDING",
+                                   str(start)])}
+        self.say(f"cpu: {json.dumps(self.results['cpu'])}")
+
 def other_sections(path):
     """The sections other benchmarks keep in the same file, between their BEGIN and END marks."""
     try:
@@ -667,17 +747,20 @@ def main():
     parser.add_argument("--output", required=True)
     parser.add_argument("--json")
     parser.add_argument("--startup-runs", type=int, default=200)
+    parser.add_argument("--echo-keys", type=int, default=5000)
+    parser.add_argument("--evaluations", type=int, default=1000)
     parser.add_argument("--idle-seconds", type=float, default=10.0)
     args = parser.parse_args()
 
     bench = Bench(os.path.abspath(args.build), sys.stderr)
     began = time.monotonic()
     bench.results["load_before"] = os.getloadavg()
-    bench.startup(args.startup_runs)
-    bench.echo(bursts=5, burst=200)
+    bench.first_frame(args.startup_runs)
+    bench.echo(args.echo_keys, burst=200)
     bench.evaluation()
-    bench.instructions(bursts=5, burst=200, questions=15)
-    bench.startup_instructions()
+    bench.cpu_per_evaluation(args.evaluations, warm=2)
+    bench.instructions(burst=200, rounds=4)
+    bench.first_frame_instructions()
     bench.idle(args.idle_seconds)
     bench.throughput(count=2000, runs=10)
     bench.runtime_linking(args.startup_runs)

@@ -1,5 +1,8 @@
 """Runs a terminal program in a real pseudo-terminal of 80x25 and drives it as a person at a
-keyboard would, with timestamps on everything it writes.
+keyboard would, reading its screen on the benchmark's terminal (bench/terminal_screen.py): for
+the measures that look at what is on the screen (bytes of a whole evaluation, memory, idle,
+callgrind runs). The timed measures go through bench/ptydrive.c, with no interpreter between
+the program and the clock.
 
 A program "has finished drawing" when every process of its session is asleep, one of them
 blocked reading the terminal (a read on it, or poll/select), and nothing it wrote is still
@@ -16,7 +19,7 @@ import time
 import platform
 import re
 
-import vt
+import terminal_screen
 
 ROWS, COLUMNS = 25, 80
 
@@ -55,7 +58,7 @@ class Program:
         self.keep_log = keep_log
         self.log = []  # (arrival ns, bytes) when keep_log
         self.written = 0  # bytes the program wrote to the terminal
-        self._screen = vt.Screen(ROWS, COLUMNS, reply=self._answer)
+        self._screen = terminal_screen.Screen(ROWS, COLUMNS, reply=self._answer)
         self._unfed = []  # output not yet played on the screen
         self.since_mark = b""
         self.last_arrival = None
@@ -272,20 +275,3 @@ SEQUENCE = re.compile(
     rb"|\x1b[()*+][ -~]"                # character set choice
     rb"|\x1b[ -/]*[0-~]"                # other escapes
     rb"|[\x00-\x1f\x7f]")               # controls
-
-
-def visible_text(data):
-    """The printable text in a piece of terminal output, in the order written: escape
-    sequences and controls dropped, and line-drawing letters (written in the DEC graphics set)
-    dropped too, so that they are not mistaken for typed letters."""
-    text, graphics, position = [], False, 0
-    for match in SEQUENCE.finditer(data):
-        if not graphics:
-            text.append(data[position:match.start()])
-        sequence = match.group()
-        if sequence[:2] == b"\x1b(":
-            graphics = sequence[2:3] == b"0"
-        position = match.end()
-    if not graphics:
-        text.append(data[position:])
-    return b"".join(text).decode("utf-8", "replace")

@@ -3,9 +3,10 @@
  * 80x25 pty and session; runs of the programs named take turns, so that a change in the
  * machine's load falls on all of them alike. Prints one JSON object a line.
  *
- *   ptydrive startup RUNS -- LABEL COMMAND... [-- LABEL COMMAND...]
+ *   ptydrive startup RUNS [FRAME] -- LABEL COMMAND... [-- LABEL COMMAND...]
  *       Spawns each program in turn, RUNS rounds, and waits until it has drawn its first
- *       frame: every byte read and the program blocked reading its terminal. A line a run:
+ *       frame: every byte read and the program blocked reading its terminal. FRAME, when
+ *       given, receives the first program's first frame. A line a run:
  *       {"measure":"startup","label":..,"run":..,"frame_ns":..,"first_byte_ns":..,
  *        "bytes":..,"writes":..,"cpu_ns":..,"peak_kib":..}
  *   ptydrive echo KEYS BURST -- LABEL PRELUDE RESET COMMAND... [-- ...]
@@ -24,11 +25,14 @@
  *       every key, for bench/floor.c to replay.
  *
  * The environment of every program: TERM=xterm-256color, LANG=LC_ALL=C.UTF-8, PATH, HOME.
+ * With -c CPU first, every program is kept on that one CPU once it has started (echo, keys),
+ * so that the programs compared run on the same core.
  */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdint.h>
@@ -93,6 +97,7 @@ typedef struct {
 } Program;
 
 static char* gEnvironment[6];
+static int gCpu = -1;  /* the one CPU of every program, -1 for any */
 
 static void SetUpEnvironment(void) {
   static char path[4096], home[1024];
@@ -136,6 +141,12 @@ static void Spawn(Program* p) {
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(slave);
+  if (gCpu >= 0) {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    CPU_SET(gCpu, &cpus);
+    sched_setaffinity(p->pid, sizeof cpus, &cpus);
+  }
 }
 
 static void Reap(Program* p) {
@@ -307,8 +318,11 @@ static int ParsePrograms(int argc, char** argv, int first, int extras, Program* 
 
 static int Startup(int argc, char** argv) {
   const int runs = atoi(argv[2]);
+  int first = 3;
+  const char* framePath = NULL;
+  if (strcmp(argv[first], "--") != 0) framePath = argv[first++];
   Program programs[kMaxPrograms];
-  const int count = ParsePrograms(argc, argv, 3, 0, programs);
+  const int count = ParsePrograms(argc, argv, first, 0, programs);
   for (int run = 0; run < runs; ++run) {
     for (int i = 0; i < count; ++i) {
       Program* p = &programs[i];
@@ -323,6 +337,13 @@ static int Startup(int argc, char** argv) {
              p->label, run, (long long)(p->lastArrival - p->started),
              (long long)(p->firstArrival - p->started), p->output.size, writes, (long long)cpu,
              peak);
+      if (framePath && run == 0 && i == 0) {
+        FILE* frame = fopen(framePath, "wb");
+        if (!frame || fwrite(p->output.data, 1, p->output.size, frame) != p->output.size) {
+          Die(framePath);
+        }
+        fclose(frame);
+      }
       Kill(p);
     }
     fflush(stdout);
@@ -505,11 +526,16 @@ static int Keys(int argc, char** argv) {
 int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   SetUpEnvironment();
+  if (argc >= 3 && strcmp(argv[1], "-c") == 0) {
+    gCpu = atoi(argv[2]);
+    argc -= 2;
+    argv += 2;
+  }
   if (argc >= 4 && strcmp(argv[1], "startup") == 0) return Startup(argc, argv);
   if (argc >= 5 && strcmp(argv[1], "echo") == 0) return Echo(argc, argv);
   if (argc >= 5 && strcmp(argv[1], "keys") == 0) return Keys(argc, argv);
   fprintf(stderr,
-          "usage: ptydrive startup RUNS -- LABEL COMMAND... [-- ...]\n"
+          "usage: ptydrive [-c CPU] startup RUNS [FRAME] -- LABEL COMMAND... [-- ...]\n"
           "       ptydrive echo KEYS BURST -- LABEL PRELUDE RESET COMMAND... [-- ...]\n"
           "       ptydrive keys SCRIPT ROUNDS [RECORD] -- LABEL COMMAND... [-- ...]\n");
   return 64;

@@ -8,16 +8,10 @@ import subprocess
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-PRESENT = "Renderer::Present, with the curses refresh it calls"
 
 
 def n(value, digits=0):
     return f"{value:,.{digits}f}"
-
-
-def verdict(met, ratio=None):
-    word = "**met**" if met else "**missed**"
-    return f"{word} ({ratio:.2f}x)" if ratio is not None else word
 
 
 def _output(argv):
@@ -25,32 +19,6 @@ def _output(argv):
         return subprocess.run(argv, capture_output=True, text=True, check=True).stdout.strip()
     except (OSError, subprocess.CalledProcessError):
         return "?"
-
-
-def machine():
-    model = "?"
-    with open("/proc/cpuinfo") as cpuinfo:
-        for line in cpuinfo:
-            if line.startswith("model name"):
-                model = line.split(":", 1)[1].strip()
-                break
-    packages = ["dialog", "whiptail", "libncursesw6", "libnewt0.52", "libslang2", "valgrind",
-                "hyperfine", "g++"]
-    versions = _output(["dpkg-query", "-W", "-f", "${Package} ${Version}\\n"] + packages)
-    commit = _output(["git", "-C", ROOT, "rev-parse", "--short", "HEAD"])
-    dirty = _output(["git", "-C", ROOT, "status", "--porcelain", "--", "src", "CMakeLists.txt"])
-    return {
-        "cpu": f"{model}, {os.cpu_count()} logical CPUs",
-        "system": f"Linux {platform.release()}, Debian {_read('/etc/debian_version')}",
-        "packages": ", ".join(versions.splitlines()),
-        "compiler": _output(["c++", "--version"]).splitlines()[0],
-        "tree": commit + (" with uncommitted changes under src/" if dirty else ""),
-    }
-
-
-def shared_libraries(program):
-    """The shared libraries the program asks the dynamic loader for (its NEEDED entries)."""
-    return re.findall(r"^\s*NEEDED\s+(\S+)", _output(["objdump", "-p", program]), re.M)
 
 
 def _read(path):
@@ -61,43 +29,85 @@ def _read(path):
         return "?"
 
 
+def machine():
+    model = "?"
+    with open("/proc/cpuinfo") as cpuinfo:
+        for line in cpuinfo:
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    packages = ["dialog", "whiptail", "libncursesw6", "libtinfo6", "libnewt0.52", "libslang2",
+                "valgrind", "hyperfine", "python3-pyte", "g++"]
+    versions = _output(["dpkg-query", "-W", "-f", "${Package} ${Version}\\n"] + packages)
+    commit = _output(["git", "-C", ROOT, "rev-parse", "--short", "HEAD"])
+    dirty = _output(["git", "-C", ROOT, "status", "--porcelain", "--", "src", "bench",
+                     "CMakeLists.txt"])
+    return {
+        "cpu": f"{model}, {os.cpu_count()} logical CPUs",
+        "system": f"Linux {platform.release()}, Debian {_read('/etc/debian_version')}",
+        "packages": ", ".join(versions.splitlines()),
+        "compiler": _output(["c++", "--version"]).splitlines()[0],
+        "tree": commit + (" with uncommitted changes under src/ or bench/" if dirty else ""),
+    }
+
+
+def shared_libraries(program):
+    """The shared libraries the program asks the dynamic loader for (its NEEDED entries)."""
+    return re.findall(r"^\s*NEEDED\s+(\S+)", _output(["objdump", "-p", program]), re.M)
+
+
+def interval(r, digits=2):
+    return f"{r['ratio']:.{digits}f}x ({r['low']:.{digits}f} to {r['high']:.{digits}f})"
+
+
+def judged(value, limit, low=None, high=None):
+    """Met or missed; where the 95% interval reaches over the limit, the verdict is within
+    the run's noise, and says so."""
+    word = "**met**" if value <= limit else "**missed**"
+    if low is not None and low <= limit <= high:
+        word += ", within noise"
+    return word
+
+
+def _short(command):
+    return command.replace(ROOT + "/", "")
+
+
 def render(bench):
     r, c = bench.results, bench.commands
     m = machine()
-    s = r["startup"]
-    faster_peer = min(("dialog", "whiptail"), key=lambda peer: s[peer]["median_ms"])
+    f = r["first_frame"]
+    fp, fr = f["programs"], f["ratios"]
     e = r["echo"]
     b = r["bytes"]
+    cpu = r["cpu"]
     ins = r["instructions"]
     idle = r["idle"]["programs"]
     rss = r["rss"]
     smaller_peer = min(("dialog", "whiptail"), key=lambda peer: rss[peer]["time_kib"])
     t = r["throughput"]
-
-    startup_ratio = s["mireltha"]["median_ms"] / s[faster_peer]["median_ms"]
-    echo_ratio = e["mireltha"]["median_us"] / e["dialog"]["median_us"]
-    echo_p99_ratio = e["mireltha"]["p99_us"] / e["dialog"]["p99_us"]
-    bytes_ratio = b["written"] / b["least"]["total"]
-    bound_ratio = b["written"] / b["bound"]["total"]
-    rss_ratio = rss["mireltha"]["time_kib"] / rss[smaller_peer]["time_kib"]
-    idle_ms = idle["mireltha"]["cpu_ms"]
+    ours = fp["mireltha"]
 
     lines = []
     add = lines.append
     add("# Benchmarks")
     add("")
-    add("MIRELTHA against the programs a shell script would use for the same screens, `dialog`")
-    add("and `whiptail`, on the work this program exists for: showing a screen and taking keys.")
-    add("Every program runs in a real pseudo-terminal of 80x25 (TERM=xterm-256color,")
-    add("LANG=C.UTF-8) driven by `bench/ptydrive.py`, so the figures include real terminal")
-    add("output. All figures below come from one run of")
+    add("MIRELTHA on the work a user sees, against the programs a shell script would use for the")
+    add("same screens (`dialog`, `whiptail`) and against floors: what a program that does less")
+    add("cannot avoid. Every program runs in a real pseudo-terminal of 80x25")
+    add("(TERM=xterm-256color, LANG=C.UTF-8). The timed measures go through a driver written in C,")
+    add("`bench/ptydrive.c`, so that no interpreter stands between the program and the clock;")
+    add("the measures that look at the screen read it on Debian's pyte with what it lacks added")
+    add("(`bench/terminal_screen.py`). All figures below come from one run of")
     add("")
     add("    bench/run.sh")
     add("")
     add("which installs what it needs (as root), builds the program as it ships (RelWithDebInfo,")
-    add("the C++ runtime linked in, Debian's hardening flags) with the tools in `build-bench/`,")
-    add("measures everything in the same run and writes this file. Medians are over repeated,")
-    add("interleaved runs; ratios compare with the peers as measured in the same run. The")
+    add("the C++ runtime linked in) with the tools in `build-bench/`, measures everything in the")
+    add("same run and writes this file. Medians are over repeated runs that take turns (run after")
+    add("run, key after key, evaluation after evaluation), so that a change in the machine's load")
+    add("falls on every program alike. Each ratio is given with its 95% interval, from resampling")
+    add("the paired turns; a target is **within noise** where that interval reaches over it. The")
     add("benchmarks are run by hand, not in CI.")
     add("")
     add(f"- Machine: {m['cpu']}; {m['system']}")
@@ -110,75 +120,113 @@ def render(bench):
         f"{r['elapsed_s']:.0f} s; load average {r['load_before'][0]:.1f} before, "
         f"{r['load_after'][0]:.1f} after")
     add("")
+
     add("## Results")
     add("")
-    add("| # | Measure | MIRELTHA | dialog | whiptail | Target | Result |")
+    add("| # | Measure | MIRELTHA | Against | Ratio (95% interval) | Target | Result |")
     add("|---|---|---|---|---|---|---|")
-    add(f"| 1 | Start-up to first complete frame, median of {s['mireltha']['runs']} (ms) | "
-        f"{s['mireltha']['median_ms']:.2f} | {s['dialog']['median_ms']:.2f} | "
-        f"{s['whiptail']['median_ms']:.2f} | at most the faster peer ({faster_peer}) | "
-        f"{verdict(startup_ratio <= 1, startup_ratio)} |")
-    add(f"| 2 | Echo latency, median of {e['mireltha']['keys']:,} keys (µs) | "
-        f"{e['mireltha']['median_us']:.0f} | {e['dialog']['median_us']:.0f} | "
-        f"{e['whiptail']['median_us']:.0f} | at most dialog's | "
-        f"{verdict(echo_ratio <= 1, echo_ratio)} |")
-    add(f"| 2 | Echo latency, 99th percentile (µs) | {e['mireltha']['p99_us']:.0f} | "
-        f"{e['dialog']['p99_us']:.0f} | {e['whiptail']['p99_us']:.0f} | at most dialog's | "
-        f"{verdict(echo_p99_ratio <= 1, echo_p99_ratio)} |")
-    add(f"| 3 | Bytes written for the whole scripted evaluation ({b['screens']} presented "
-        f"screens) | {n(b['written'])} | | | at most 1.5x the shortest output found "
-        f"({n(b['least']['total'])}) | {verdict(bytes_ratio <= 1.5, bytes_ratio)} |")
-    add(f"| 3 | ... against the bound counted as the issue defines it (no erases, no repeats) | "
-        f"{n(b['written'])} | | | at most 1.5x {n(b['bound']['total'])} | "
-        f"{verdict(bound_ratio <= 1.5, bound_ratio)} |")
-    add(f"| 3 | ... against a full repaint of every screen | {n(b['written'])} | | | "
-        f"(report) {n(b['full_repaint']['total'])} | "
-        f"{b['written'] / b['full_repaint']['total']:.2f}x |")
-    pk = ins["peers_per_key"]
-    add(f"| 4 | Instructions per key echoed (callgrind, rendering included) | "
-        f"{n(ins['per_key'])} | {n(pk['dialog'])} | {n(pk['whiptail'])} | under 200,000 | "
-        f"{verdict(ins['per_key'] < 200000)} |")
-    add(f"| 4 | Instructions per question screen drawn (its reply keys included) | "
-        f"{n(ins['per_question'])} | | | (report) | |")
+    d = fr["dialog"]
+    add(f"| 1 | First frame of the splash (`/C`), median of {f['runs']} (ms) | "
+        f"{ours['frame_ms']['median']:.2f} | dialog --msgbox, same text, 25x80: "
+        f"{fp['dialog']['frame_ms']['median']:.2f} | {interval(d)} | at most 0.80x | "
+        f"{judged(d['ratio'], 0.80, d['low'], d['high'])} |")
+    o = fr["one-line curses"]
+    add(f"| 1 | ... against a one-line curses program | | "
+        f"{fp['one-line curses']['frame_ms']['median']:.2f} | {interval(o)} | at most 1.0x | "
+        f"{judged(o['ratio'], 1.0, o['low'], o['high'])} |")
+    fl = fr["frame floor"]
+    add(f"| 1 | ... against a program that writes the same frame and waits | | "
+        f"{fp['frame floor']['frame_ms']['median']:.2f} | {interval(fl)} | (report) | |")
+    add(f"| 1 | write() calls from exec to the first frame, start-up strings included "
+        f"(median; most) | {ours['writes']['median']:.0f}; {ours['writes']['max']:.0f} | "
+        f"dialog: {fp['dialog']['writes']['median']:.0f} | | at most 2 (1 intended) | "
+        f"{judged(ours['writes']['max'], 2)} |")
+    pk = fr["peak vs dialog"]
+    add(f"| 1 | Peak resident memory at the first frame (KiB, VmHWM) | "
+        f"{n(ours['peak_kib']['median'])} | dialog: {n(fp['dialog']['peak_kib']['median'])} | "
+        f"{interval(pk)} | at most 0.85x | {judged(pk['ratio'], 0.85, pk['low'], pk['high'])} |")
+    em = e["programs"]["mireltha"]
+    add(f"| 2 | Bytes written per echoed key (median; mean) | {em['bytes_median']:.0f}; "
+        f"{em['bytes_mean']:.2f} | raw echo: {e['programs']['raw echo']['bytes_median']:.0f} | "
+        f"| at most 2 | {judged(em['bytes_median'], 2)} |")
+    er = e["ratio"]
+    add(f"| 2 | Echo latency, median of {e['keys']:,} keys (µs) | "
+        f"{em['latency_us']['median']:.1f} | raw echo in the same kind of pty: "
+        f"{e['programs']['raw echo']['latency_us']['median']:.1f} | {interval(er, 3)} | upper "
+        f"end at most 1.05x | {judged(er['high'], 1.05, er['low'], er['high'])} |")
+    ratio = b["written"] / b["least"]["total"]
+    add(f"| 3 | Bytes for the whole scripted evaluation ({b['screens']} presented screens) | "
+        f"{n(b['written'])} | least output in reading order: {n(b['least']['total'])} | "
+        f"{ratio:.3f}x | at most 1.15x | {judged(ratio, 1.15)} |")
+    add(f"| 4 | Instructions per echoed key (callgrind, everything included) | "
+        f"{n(ins['per_key'])} | | | at most 10,000 | {judged(ins['per_key'], 10000)} |")
+    cr = cpu["ratio"]
+    add(f"| 9 | CPU per evaluation, whole program, median of {cpu['rounds'] - cpu['warm']:,} "
+        f"(ms) | {cpu['mireltha_ms']['median']:.3f} | floor replaying the same output: "
+        f"{cpu['floor_ms']['median']:.3f} | {interval(cr)} | at most 1.5x | "
+        f"{judged(cr['ratio'], 1.5, cr['low'], cr['high'])} |")
     add(f"| 5 | CPU time idle for {r['idle']['seconds']:.0f} s at a reply prompt (ms) | "
-        f"{idle_ms:.3f} | {idle['dialog']['cpu_ms']:.3f} | {idle['whiptail']['cpu_ms']:.3f} | "
-        f"under 5 ms | {verdict(idle_ms < 5)} |")
+        f"{idle['mireltha']['cpu_ms']:.3f} | dialog: {idle['dialog']['cpu_ms']:.3f} | | "
+        f"under 5 ms | {judged(idle['mireltha']['cpu_ms'], 5)} |")
+    rr = rss["mireltha"]["time_kib"] / rss[smaller_peer]["time_kib"]
     add(f"| 6 | Peak resident memory of a whole evaluation (KiB, time -f %M) | "
-        f"{n(rss['mireltha']['time_kib'])} | {n(rss['dialog']['time_kib'])} | "
-        f"{n(rss['whiptail']['time_kib'])} | at most the smaller peer ({smaller_peer}) | "
-        f"{verdict(rss_ratio <= 1, rss_ratio)} |")
+        f"{n(rss['mireltha']['time_kib'])} | {smaller_peer}, the smaller peer: "
+        f"{n(rss[smaller_peer]['time_kib'])} | {rr:.2f}x | at most 1.0x | {judged(rr, 1.0)} |")
     add(f"| 7 | Scripted evaluations per second on the pure core, one core | "
         f"{n(t['per_second'])} | | | (report) | |")
     add("")
-    add("A ratio is MIRELTHA's figure divided by the target's.")
+    add("A ratio is MIRELTHA's figure divided by the other's. Measures 1 to 4 and 9 are those of")
+    add("the terminal output path; 5 to 8 are kept from earlier runs of this benchmark.")
+    add("")
+    noisy = [label for label, value in (
+        ("the first frame against dialog", fr["dialog"]),
+        ("the first frame against the one-line curses program", fr["one-line curses"]),
+        ("the peak memory at the first frame", fr["peak vs dialog"]),
+        ("the CPU per evaluation", cpu["ratio"])) if value["low"] <= {
+            "the first frame against dialog": 0.80,
+            "the first frame against the one-line curses program": 1.0,
+            "the peak memory at the first frame": 0.85,
+            "the CPU per evaluation": 1.5}[label] <= value["high"]]
+    if er["low"] <= 1.05 <= er["high"]:
+        noisy.append("the echo latency")
+    if noisy:
+        add("Within the run's noise (the 95% interval reaches over the target): " +
+            "; ".join(noisy) + ". The other ratios are clear of their targets at 95%.")
+    else:
+        add("No target lies within the run's noise: every 95% interval is clear of its target.")
     add("")
 
     add("## Details and commands")
     add("")
-    add("### 1. Start-up to first complete frame")
+    add("### 1. The first frame")
     add("")
-    add("From the spawn of the process until the last byte of the first screen has arrived on")
-    add("the terminal, the prompt's text (\"Color?\") is on the screen and the program is blocked")
-    add("reading the terminal; the programs take turns, run after run. The peers show a")
-    add("comparable question box.")
+    add("From the spawn of the process until the last byte of its first screen has arrived on the")
+    add("terminal and the program is blocked reading it (the driver reads /proc to see that; the")
+    add("moment is the last byte's arrival, so the polling adds nothing to a time). MIRELTHA shows")
+    add("the splash of `/C`; dialog a message box of 25x80 with the splash's "
+        f"{f['splash_text_lines']} lines of text;")
+    add("the one-line curses program draws one line and waits for a key; the frame floor writes")
+    add("MIRELTHA's first frame, recorded, in one write() and waits. Each shows what it should")
+    add("when taken to be done, checked once on the benchmark's terminal before the runs.")
     add("")
-    add("| Program | median (ms) | 90th percentile (ms) | fastest (ms) | first byte, median (ms) "
-        "| on CPU until then, median (ms) | page faults until then |")
-    add("|---|---|---|---|---|---|---|")
-    for name in ("mireltha", "dialog", "whiptail"):
-        v = s[name]
-        add(f"| {name} | {v['median_ms']:.2f} | {v['p90_ms']:.2f} | {v['min_ms']:.2f} | "
-            f"{v['first_byte_ms']:.2f} | {v['cpu_ms']:.2f} | {v['page_faults']:.0f} |")
+    add("| Program | median (ms) | 10th to 90th percentile (ms) | fastest (ms) | first byte, "
+        "median (ms) | on CPU, median (ms) | write() calls, median | peak KiB, median | "
+        "bytes |")
+    add("|---|---|---|---|---|---|---|---|---|")
+    for name, v in fp.items():
+        add(f"| {name} | {v['frame_ms']['median']:.2f} | {v['frame_ms']['p10']:.2f} to "
+            f"{v['frame_ms']['p90']:.2f} | {v['frame_ms']['min']:.2f} | "
+            f"{v['first_byte_ms']['median']:.2f} | {v['cpu_ms']['median']:.2f} | "
+            f"{v['writes']['median']:.0f} | {n(v['peak_kib']['median'])} | {n(v['bytes'])} |")
     add("")
-    add("The on-CPU time is the process's own, from the scheduler's account when the frame is")
-    add("done; unlike the elapsed time, waiting for a CPU on a busy machine does not stretch it.")
+    add(f"On CPU against dialog: {interval(fr['cpu vs dialog'])}. The on-CPU time is the "
+        "process's own, from the scheduler's account when the frame is done; unlike the elapsed")
+    add("time, waiting for a CPU on a busy machine does not stretch it. The write() calls are the")
+    add("kernel's count for the process (syscw in /proc/PID/io), from exec on.")
     add("")
-    add(f"Spawning `/bin/true` the same way until it has exited takes "
-        f"{r['startup_baseline_ms']:.2f} ms (median); that cost is in every figure above.")
-    add("")
-    si = r["startup_instructions"]
+    si = r["first_frame_instructions"]
     add("Instructions from exec to the first frame (callgrind, ended by SIGTERM once the frame is")
-    add("drawn, so the exit is counted too):")
+    add("drawn, so the way out is counted too):")
     add("")
     add("| Program | instructions |")
     add("|---|---|")
@@ -191,28 +239,28 @@ def render(bench):
         f"{label} {n(count)} ({100 * count / total:.0f}%)" for label, count in split.items()) +
         ".")
     add("")
-    for name, command in c["startup"].items():
+    for name, command in c["first_frame"].items():
         add(f"- {name}: `{_short(command)}`")
     add("")
 
     add("### 2. Echo latency")
     add("")
-    add("From writing one key to the terminal until the chunk of output holding its glyph has")
-    add("arrived; the next key is typed once the program is blocked reading again. MIRELTHA:")
-    add("`/C`, a key for the splash and the introduction, then question 1's \"Which One? \"")
-    add("prompt; 5 bursts of 200 letters with Esc (erase the reply) between them, since a reply")
-    add("holds 255. The peers' input boxes would close on Esc, so each burst gets a new box.")
-    add("The bursts of the three programs take turns.")
+    add("From the write of one key to the pty until the output that shows its letter has")
+    add("arrived; the next key is typed once the program is blocked reading again. MIRELTHA at")
+    add(f"question 1's reply (`/C`, Space, Space); after every {e['burst']} letters an Esc "
+        "empties the")
+    add("reply, untimed, since a reply holds 255. The raw echo is `bench/floor.c echo`, a program")
+    add("in raw mode that writes back each read as it came, in a pty set up the same way. The two")
+    add("take turns key by key.")
     add("")
-    add("| Program | keys | median (µs) | 99th percentile (µs) | slowest (µs) | "
-        "bytes written per key | on CPU per key (µs) |")
-    add("|---|---|---|---|---|---|---|")
-    for name in ("mireltha", "dialog", "whiptail"):
-        v = e[name]
-        add(f"| {name} | {v['keys']:,} | {v['median_us']:.0f} | {v['p99_us']:.0f} | "
-            f"{v['max_us']:.0f} | {v['bytes_per_key']:.1f} | {v['cpu_per_key_us']:.1f} |")
-    add("")
-    add("The on-CPU time per key is the program's own over a burst, the median of the bursts.")
+    add("| Program | keys | median (µs) | 10th to 90th percentile (µs) | 99th percentile (µs) | "
+        "slowest (µs) | bytes per key, median | on CPU per key, median (µs) |")
+    add("|---|---|---|---|---|---|---|---|")
+    for name, v in e["programs"].items():
+        lat = v["latency_us"]
+        add(f"| {name} | {lat['n']:,} | {lat['median']:.1f} | {lat['p10']:.1f} to "
+            f"{lat['p90']:.1f} | {v['p99_us']:.1f} | {lat['max']:.0f} | "
+            f"{v['bytes_median']:.0f} | {v['cpu_us']:.1f} |")
     add("")
     for name, command in c["echo"].items():
         add(f"- {name}: `{_short(command)}`")
@@ -224,45 +272,39 @@ def render(bench):
     add("screens, \"N\" at each of the 16 questions reached, both summary pages and a key other")
     add(f"than R at the closing screen: {b['keys']} keys, {b['screens']} presented screens")
     add("(one at every key wait, and the screen left at exit). Everything the program wrote")
-    add(f"from start to exit is counted. At every key wait the terminal's screen was compared")
+    add("from start to exit is counted. At every key wait the terminal's screen was compared")
     add(f"with the program's own screen model, glyphs and colours: {b['screens_matching']} of "
         f"{b['keys']} matched.")
     add("")
-    add("`bench/screen_bytes.cpp` plays the same keys on the scripted console (`RunProgram`;")
-    add("`ScriptedKeyboard::OnWait` gives each presented screen) and writes three outputs for")
-    add("that sequence of screens. Each is played on the terminal model of `bench/vt.py` and")
-    add("checked to draw every presented screen, glyphs and colours, before it is counted:")
-    add("")
-    add("- the bound as the issue defines it: the UTF-8 glyphs of the changed cells, one shortest")
-    add("  cursor move to each run of changed cells (or rewriting the unchanged cells in between")
-    add("  when that is shorter), one shortest colour change where the colours differ;")
-    below = b["written"] < b["bound"]["total"]
-    add("- the shortest output found: the same, where blanks may also be made by erase")
-    add("  sequences (ECH, EL, ED) and a glyph repeated by REP, both of which xterm-256color")
-    add("  offers, each chosen where shorter (greedily, so the true least may be a little")
-    add("  smaller); the target is measured against this one, since the bound above is no lower")
-    add("  bound for a terminal that can erase" + (" (MIRELTHA's own output is below it);" if below
-                                                 else ";"))
-    add("- a full repaint of every screen: the cursor home and all 2,000 cells.")
+    add("`bench/screen_bytes.cpp` plays the same keys on the scripted console and works out, for")
+    add("that sequence of screens, the least output: the fewest bytes that take an xterm from")
+    add("each presented screen to the next, found exactly by dynamic programming over the cells")
+    add("in reading order, with the cheapest cursor move between any two places (CUP, CUU, CUD,")
+    add("CUF, CUB, CHA, VPA, CR, LF, BS, RI, and the wrap after the last column), the cheapest")
+    add("colour change (one SGR with what changes, or a reset and what differs from the")
+    add("terminal's own colours), erases in the current background (ECH, EL, ED) and REP; the")
+    add("cursor and the pen carried from screen to screen are part of the search. No output")
+    add("that writes the changes in reading order with these operations is shorter. The")
+    add("strings that draw nothing (keypad mode, cursor visibility, the way out) are counted as")
+    add("the terminfo entry has them, as the program must send them. Both priced outputs are")
+    add("played on the benchmark's terminal and checked to draw every presented screen (the")
+    add("least one with the cursor too) before they are counted.")
     add("")
     add("| Output | total | glyphs | cursor | colour | erase | repeat | other |")
     add("|---|---|---|---|---|---|---|---|")
     cl = b["classes"]
+    lc = b["least"]["classes"]
     add(f"| MIRELTHA, measured | {n(b['written'])} | {n(cl['glyphs'])} | {n(cl['cursor'])} | "
-        f"{n(cl['colour'])} | {n(cl['erase'])} | | {n(cl['other'])} |")
-    for label, key in (("shortest output found", "least"), ("bound as defined", "bound"),
-                       ("full repaint", "full_repaint")):
-        v = b[key]
-        add(f"| {label} | {n(v['total'])} | {n(v['glyphs'])} | {n(v['moves'])} | "
-            f"{n(v['colours'])} | {n(v['erases'])} | {n(v['repeats'])} | |")
+        f"{n(cl['colour'])} | {n(cl['erase'])} | {n(cl['repeat_bytes'])} | {n(cl['other'])} |")
+    add(f"| least output | {n(b['least']['total'])} | {n(lc['glyphs'])} | {n(lc['cursor'])} | "
+        f"{n(lc['colour'])} | {n(lc['erase'])} | {n(lc['repeat_bytes'])} | {n(lc['other'])} |")
+    add(f"| full repaint of every screen | {n(b['full_repaint']['total'])} | | | | | | |")
     add("")
-    add(f"The screens change {n(b['changed_cells'])} cells in {n(b['runs'])} runs. The measured")
-    add("\"other\" bytes are the terminal set-up and restore, cursor visibility, character-set")
-    add("selections, scrolling and the bell;")
-    add("the measured glyph bytes include blanks written instead of moves. The key waits where")
-    add("MIRELTHA wrote most beyond the shortest output found:")
+    add("\"Other\" is keypad mode, cursor visibility and the bell; glyph bytes include blanks and")
+    add("unchanged cells written instead of moves. The key waits where MIRELTHA wrote most")
+    add("beyond the least output:")
     add("")
-    add("| key wait | written | shortest found |")
+    add("| key wait | written | least |")
     add("|---|---|---|")
     for step in b["worst_steps"]:
         add(f"| {step['wait']} | {n(step['written'])} | {n(step['least'])} |")
@@ -273,44 +315,37 @@ def render(bench):
         f"for {pb['dialog']['boxes']} boxes.")
     add("")
     add(f"- MIRELTHA: `{_short(c['bytes']['mireltha'])}`")
-    add(f"- bound, shortest output found and full repaint: `{c['bytes']['bound']}`")
+    add(f"- least output and full repaint: `{c['bytes']['least']}`")
     add("")
 
-    add("### 4. Instructions")
+    add("### 4. Instructions per echoed key")
     add("")
-    add("Three runs under callgrind, each from start-up to exit: (a) `/C`, splash, introduction,")
-    add(f"\"E\" at question 1, exit; (b) the same with {ins['keys']:,} letters typed at question 1")
-    add(f"in {ins['escapes']} bursts, each ended by Esc, before the \"E\"; (c) the same with "
-        f"{ins['questions']} questions answered \"N\"")
-    add("before the \"E\". Per key = (b - a) / keys (the Escs counted in); per question screen =")
-    add("(c - a) / questions, each with its letter and Enter.")
-    add("")
-    add("For the peers, an input box closed by Enter at once and after 200 letters: per key =")
-    add("the difference over 200.")
+    add("Two runs under callgrind through the driver, from start-up to a SIGTERM at question 1:")
+    add(f"one types a round of {ins['burst']} letters and an Esc, the other "
+        f"{ins['keys'] // (ins['burst'] + 1) + 1} rounds; per key = the")
+    add(f"difference over the {ins['keys']:,} keys more (the Escs, which empty the reply, "
+        "counted in).")
     add("")
     add("| Run | instructions |")
     add("|---|---|")
-    add(f"| (a) to question 1 and out | {n(ins['base'])} |")
-    add(f"| (b) with {ins['keys']:,} keys typed | {n(ins['typed'])} |")
-    add(f"| (c) with {ins['questions']} questions answered | {n(ins['answered'])} |")
+    for count, total_count in ins["totals"].items():
+        add(f"| {count} round{'s' if int(count) > 1 else ''} | {n(total_count)} |")
     add(f"| per key echoed | {n(ins['per_key'])} |")
-    add(f"| per question screen | {n(ins['per_question'])} |")
     add("")
-    typed_total = ins["typed"]
-    add("Run (b) by whose code executed the instructions (exclusive): " + "; ".join(
-        f"{name} {100 * count / typed_total:.0f}%"
-        for name, count in list(ins["typed_by_object"].items())[:6]) + ". Inclusive: " +
-        "; ".join(f"{name} {100 * count / typed_total:.0f}%"
-                  for name, count in ins["typed_functions"].items()) + ".")
+    longer = ins["totals"][max(ins["totals"], key=int)]
+    add("The longer run by whose code executed the instructions (exclusive): " + "; ".join(
+        f"{name} {100 * count / longer:.0f}%" for name, count in
+        list(ins["by_owner"].items())[:5]) + ". Inclusive: " + "; ".join(
+        f"{name} {100 * count / longer:.0f}%" for name, count in ins["functions"].items()) +
+        ".")
     add("")
     add(f"- `{_short(c['instructions'])}`")
     add("")
 
     add("### 5. Idle")
     add("")
-    add(f"On-CPU time (the scheduler's account in /proc/PID/schedstat, in nanoseconds) and")
-    add(f"voluntary wake-ups over {r['idle']['seconds']:.0f} seconds of waiting, all programs in "
-        f"the same window.")
+    add("On-CPU time (the scheduler's account in /proc/PID/schedstat) and voluntary wake-ups over")
+    add(f"{r['idle']['seconds']:.0f} seconds of waiting, all programs in the same window.")
     add("")
     add("| Program, waiting at | CPU (ms) | wake-ups | bytes written |")
     add("|---|---|---|---|")
@@ -320,7 +355,7 @@ def render(bench):
         add(f"| {label} | {v['cpu_ms']:.3f} | {v['wakeups']} | {v['bytes']} |")
     add("")
 
-    add("### 6. Peak resident memory")
+    add("### 6. Peak resident memory of a whole evaluation")
     add("")
     add("The whole evaluation of measure 3 for MIRELTHA; for each peer, the script of 22 boxes")
     add("(one process a box, started by bash). `time -f %M` is the kernel's peak for the process")
@@ -361,13 +396,13 @@ def render(bench):
     linked, shared = rl["linked in"], rl["shared"]
     add("The program as it ships (`MIRELTHA_STATIC_RUNTIME`, on by default: libstdc++ and")
     add("libgcc linked in) against the same sources, flags and libraries linked to the shared")
-    add("C++ runtime (`mireltha_shared_runtime`, built by the benchmark). Start-up as in")
-    add(f"measure 1, the two taking turns, medians of {linked['runs']}; instructions to the "
-        "first frame")
-    add("as in measure 1; resident memory at question 1 as in measure 6 and the peak of the")
-    add(f"evaluation of measure 3, medians of {linked['memory']['runs']} runs; the size of the "
-        "binary")
-    add("stripped as the package installs it.")
+    add("C++ runtime (`mireltha_shared_runtime`, built by the benchmark). Start-up to the")
+    add(f"display-mode prompt, the two taking turns, medians of {linked['runs']}; instructions "
+        "to that first frame")
+    add("under callgrind; resident memory at question 1 and the peak of the evaluation of")
+    add(f"measure 3, medians of {linked['memory']['runs']} runs; the size of the binary "
+        "stripped as the")
+    add("package installs it.")
     add("")
     add("| C++ runtime | start-up, median (ms) | 90th percentile (ms) | on CPU (ms) | "
         "page faults | instructions to the first frame | of them dynamic loading | "
@@ -393,9 +428,33 @@ def render(bench):
         add(f"- {name}: `{_short(c['runtime_linking'][name])}`; NEEDED: {', '.join(v['needed'])}")
     add("")
 
+    add("### 9. CPU per evaluation")
+    add("")
+    add(f"`bench/restart.keys` with `/C`: past the opening screens once, then {cpu['rounds']:,} "
+        "evaluations one")
+    add(f"after another ({cpu['keys']} keys each: \"N\" at the 16 questions, both summary "
+        "pages, R at the closing")
+    add("screen, which starts the next at question 1), each key followed by its settled screen,")
+    add(f"{n(cpu['bytes'])} bytes an evaluation. The floor is `bench/floor.c replay`: it reads "
+        "the same keys one")
+    add("by one and writes for each the bytes MIRELTHA wrote for it, recorded before, in one")
+    add("write(). The two take turns evaluation by evaluation; each figure is the program's own")
+    add(f"CPU time for one evaluation (schedstat), the first {cpu['warm']} left out as warm-up.")
+    add("")
+    add("| Program | median (ms) | 10th to 90th percentile (ms) | fastest (ms) |")
+    add("|---|---|---|---|")
+    for name, key in (("mireltha", "mireltha_ms"), ("floor", "floor_ms")):
+        v = cpu[key]
+        add(f"| {name} | {v['median']:.3f} | {v['p10']:.3f} to {v['p90']:.3f} | "
+            f"{v['min']:.3f} |")
+    add("")
+    for name, command in c["cpu"].items():
+        add(f"- {name}: `{_short(command)}`")
+    add("")
+
     add("## Findings")
     add("")
-    for finding in findings(bench, faster_peer, smaller_peer):
+    for finding in findings(bench):
         add(f"- {finding}")
     for note in bench.notes:
         add(f"- {note}")
@@ -403,53 +462,38 @@ def render(bench):
     return "\n".join(lines)
 
 
-def _short(command):
-    return command.replace(ROOT + "/", "")
-
-
-def findings(bench, faster_peer, smaller_peer):
+def findings(bench):
     """What the figures say about the targets that were missed or met narrowly (within 10%)."""
     r = bench.results
     out = []
-    s = r["startup"]
-    if s["mireltha"]["median_ms"] > 0.9 * s[faster_peer]["median_ms"]:
-        si = r["startup_instructions"]
-        ours, theirs = si["counts"]["mireltha"], si["counts"][faster_peer]
-        split = si["mireltha_split"]
-        parts = "; ".join(f"{label} {count:,}" for label, count in split.items())
+    f = r["first_frame"]
+    d = f["ratios"]["dialog"]
+    if d["ratio"] > 0.9 * 0.80:
+        si = r["first_frame_instructions"]
+        parts = "; ".join(f"{label} {count:,}" for label, count in si["mireltha_split"].items())
         out.append(
-            f"Start-up: MIRELTHA took {s['mireltha']['median_ms']:.2f} ms against "
-            f"{s[faster_peer]['median_ms']:.2f} ms for {faster_peer} (fastest runs "
-            f"{s['mireltha']['min_ms']:.2f} and {s[faster_peer]['min_ms']:.2f} ms; on CPU "
-            f"{s['mireltha']['cpu_ms']:.2f} and {s[faster_peer]['cpu_ms']:.2f} ms). Its "
-            f"{ours:,} instructions to the first frame, against {theirs:,} for {faster_peer}, "
-            f"inclusive: {parts}.")
-    rss = r["rss"]
-    if rss["mireltha"]["time_kib"] > 0.9 * rss[smaller_peer]["time_kib"]:
-        res = r["resident_at_question_1"]["mireltha"]
-        largest = ", ".join(f"{name} {kib:,}" for name, kib in list(res.items())[:4])
+            f"First frame: {d['ratio']:.2f}x dialog's. Instructions to it: "
+            f"{si['counts']['mireltha']:,} against {si['counts']['dialog']:,} for dialog; of "
+            f"MIRELTHA's, inclusive: {parts}.")
+    e = r["echo"]["ratio"]
+    if e["high"] > 0.9 * 1.05:
+        ours = r["echo"]["programs"]["mireltha"]
+        floor = r["echo"]["programs"]["raw echo"]
         out.append(
-            f"Memory: MIRELTHA's peak is {rss['mireltha']['time_kib']:,} KiB against "
-            f"{rss[smaller_peer]['time_kib']:,} KiB for {smaller_peer}. Resident at question "
-            f"1, of {sum(res.values()):,} KiB, the largest mappings (KiB): {largest}.")
+            f"Echo: the latency is {e['ratio']:.3f}x the raw echo's (up to {e['high']:.3f}x at "
+            f"95%); on CPU per key {ours['cpu_us']:.1f} µs against {floor['cpu_us']:.1f} µs. "
+            "What is left is the key's decoding, the line editor and the frame, and the poll() "
+            "that watches the signals beside the keyboard.")
+    cpu = r["cpu"]["ratio"]
+    if cpu["ratio"] > 0.9 * 1.5:
+        ins = r["instructions"]
+        out.append(
+            f"CPU per evaluation: {cpu['ratio']:.2f}x the floor's ({cpu['low']:.2f} to "
+            f"{cpu['high']:.2f}). The floor spends its time in the kernel only; the program "
+            f"adds its own work on every key.")
     b = r["bytes"]
-    cl = b["classes"]
-    if b["written"] > 0.9 * 1.5 * b["least"]["total"]:
-        e = r["echo"]["mireltha"]
-        out.append(
-            f"Bytes: {b['written'] / b['least']['total']:.2f}x the shortest output found. Colour "
-            f"changes take {cl['colour']:,} bytes against {b['least']['colours']:,} needed, with "
-            f"{cl['colour_resets']} resets of the colours for {b['keys']} key waits: a reset "
-            f"after every refresh makes the next one set the colours again, which is most of "
-            f"the {e['bytes_per_key']:.0f} bytes written per echoed key, where one glyph would "
-            f"do. Repeats (REP) used: {cl['repeats']}, against {b['least']['repeats']:,} bytes "
-            f"of them in the shortest output found.")
-    ins = r["instructions"]
-    if ins["per_key"] > 0.9 * 200000:
-        present = ins["typed_functions"].get(PRESENT, 0)
-        out.append(
-            f"Instructions per key: {ins['per_key']:,.0f}; Renderer::Present takes "
-            f"{100 * present / ins['typed']:.0f}% of the typing run.")
+    if b["written"] > 0.9 * 1.15 * b["least"]["total"]:
+        out.append(f"Bytes: {b['written'] / b['least']['total']:.3f}x the least output.")
     if not out:
         out.append("Every target was met by more than 10%.")
     return out
