@@ -21,6 +21,11 @@ int CellIndex(int row, int column) {
 
 static_assert(sizeof(Cell) == 3, "cells are compared as bytes");
 
+// The same cell, compared as its three bytes at once.
+bool Same(const Cell& a, const Cell& b) {
+  return std::memcmp(&a, &b, sizeof(Cell)) == 0;
+}
+
 // The first column from `from` on where two rows of cells differ, by eight bytes at a time;
 // kScreenColumns where they do not.
 int FirstDifference(const Cell* a, const Cell* b, int from) {
@@ -585,7 +590,7 @@ int FrameComposer::BlankTailStart(const ScreenModel& screen) {
     while (start > 0) {
       const Cell& cell =
           screen.At((start - 1) / kScreenColumns + 1, (start - 1) % kScreenColumns + 1);
-      if (!Erasable(cell) || !SameLook(cell, last)) break;
+      if (!Same(cell, last) && (!Erasable(cell) || !SameLook(cell, last))) break;
       --start;
     }
   }
@@ -662,29 +667,41 @@ void FrameComposer::Reach(int row, int column, const Cell* wanted, TerminalState
 
 int FrameComposer::WriteText(const Cell* wanted, Cell* have, int column, TerminalState& shown,
                              std::string& out) {
+  const int start = column;
   // Glyph after glyph while the next cell changes too, the pen and the character set fit and
   // no run begins that a repeat or an erase might do shorter; everything else, and the last
-  // column, is left to the general way.
+  // column, is left to the general way. The bytes are gathered and appended once.
+  std::array<char, kScreenColumns * 3> bytes;  // filled as far as size says
+  std::size_t size = 0;
+  // The colours of the cell before, whose pen was found to fit: the same fit the same.
+  int fitting = -1;
   for (; column < kScreenColumns - 1; ++column) {
     const Cell& cell = wanted[column];
     const Cell& next = wanted[column + 1];
-    if (next == have[column + 1] || SameLook(next, have[column + 1])) break;
-    if (next.glyph == cell.glyph && (column + 2 >= kScreenColumns || blank_[cell.glyph] ||
-                                     wanted[column + 2].glyph == cell.glyph)) {
+    if (Same(next, have[column + 1]) || SameLook(next, have[column + 1])) break;
+    const bool blank = blank_[cell.glyph];
+    if (next.glyph == cell.glyph &&
+        (column + 2 >= kScreenColumns || blank || wanted[column + 2].glyph == cell.glyph)) {
       break;
     }
-    const bool blank = blank_[cell.glyph];
-    if (!StyleFits(StyleOf(cell), blank, shown)) break;
+    const int colours = cell.foreground * 8 + cell.background + (blank ? 1024 : 0);
+    if (colours != fitting) {
+      if (!StyleFits(StyleOf(cell), blank, shown)) break;
+      fitting = colours;
+    }
     const GlyphForm& form = glyphs_[cell.glyph];
-    const bool charsetFits = form.alternateSet ? shown.charset == Charset::kAlternate
-                                               : shown.charset == Charset::kNormal ||
-                                                     (shown.charset == Charset::kAlternate &&
-                                                      safeInAlternateSet_[cell.glyph]);
-    if (!charsetFits) break;
-    out.append(form.bytes.data(), form.size);
+    if (form.alternateSet
+            ? shown.charset != Charset::kAlternate
+            : shown.charset != Charset::kNormal &&
+                  !(shown.charset == Charset::kAlternate && safeInAlternateSet_[cell.glyph])) {
+      break;
+    }
+    std::memcpy(bytes.data() + size, form.bytes.data(), form.bytes.size());
+    size += form.size;
     have[column] = cell;
-    ++shown.column;
   }
+  shown.column += static_cast<int>(column) - start;
+  out.append(bytes.data(), size);
   return column;
 }
 
@@ -697,7 +714,7 @@ bool FrameComposer::ComposeRow(const ScreenModel& screen, int row, bool laterRow
                                row == kScreenRows && shown.rows == kScreenRows &&
                                shown.columns == kScreenColumns;
   const auto unchanged = [&](int c) {
-    return wanted[c] == have[c] || SameLook(wanted[c], have[c]);
+    return Same(wanted[c], have[c]) || SameLook(wanted[c], have[c]);
   };
   int column = 0;  // from 0 here
   for (;;) {
@@ -713,7 +730,7 @@ bool FrameComposer::ComposeRow(const ScreenModel& screen, int row, bool laterRow
     // The cells from here that look like this one, and the last of them that changed.
     int end = column + 1;
     int lastChanged = column;
-    while (end < kScreenColumns && (wanted[end] == cell || SameLook(wanted[end], cell))) {
+    while (end < kScreenColumns && (Same(wanted[end], cell) || SameLook(wanted[end], cell))) {
       if (!unchanged(end)) lastChanged = end;
       ++end;
     }
