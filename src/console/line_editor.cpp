@@ -46,12 +46,19 @@ void LineEditor::Redraw(std::size_t previousLength) {
   ScrollIntoView(cursor_);
   const Cell blank = screen_.BlankCell();
   const std::size_t span = std::max(previousLength, line_.size());
+  // Cell after cell from the line's first, so that no cell's place needs a division.
+  int row = RowOf(0);
+  int column = ColumnOf(0);
   for (std::size_t i = 0; i < span; ++i) {
-    const int row = RowOf(i);
-    if (row < screen_.ViewportTop() || row > screen_.ViewportBottom()) continue;
-    Cell cell = blank;
-    if (i < line_.size()) cell.glyph = static_cast<unsigned char>(line_[i]);
-    screen_.SetCell(row, ColumnOf(i), cell);
+    if (row >= screen_.ViewportTop() && row <= screen_.ViewportBottom()) {
+      Cell cell = blank;
+      if (i < line_.size()) cell.glyph = static_cast<unsigned char>(line_[i]);
+      screen_.SetCell(row, column, cell);
+    }
+    if (++column > kScreenColumns) {
+      column = 1;
+      ++row;
+    }
   }
   screen_.MoveCursor(RowOf(cursor_), ColumnOf(cursor_));
 }
