@@ -28,7 +28,12 @@ inline TerminalEmulator::Options EmulatorFor(const TerminalCapabilities& caps,
   options.columns = columns;
   options.utf8 = encoding == GlyphEncoding::kUtf8;
   options.backgroundColourErase = caps.backgroundColourErase;
-  options.lineDrawingArrows = caps.alternateCharsetPairs.find('+') != std::string::npos;
+  // What the entry's acsc says the terminal draws on the bytes outside the DEC set's range.
+  const std::string& pairs = caps.alternateCharsetPairs;
+  for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+    const auto byte = static_cast<unsigned char>(pairs[i + 1]);
+    if (byte < '_' || byte > '~') options.lineDrawingExtras += {pairs[i + 1], pairs[i]};
+  }
   options.wrapAtOnce = caps.autoMargins && !caps.wrapAfterLastColumn;
   return options;
 }
@@ -53,7 +58,7 @@ inline Expected ExpectedCell(const Cell& cell, const TerminalCapabilities& caps,
       const std::string& pairs = caps.alternateCharsetPairs;
       for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
         if (pairs[i] == narrow.character && !caps.alternateCharsetOn.empty()) {
-          expected.glyph = terminal.LineDrawing(static_cast<unsigned char>(pairs[i + 1]));
+          expected.glyph = terminal.LineDrawingGlyph(static_cast<unsigned char>(pairs[i]));
         }
       }
     }

@@ -130,6 +130,8 @@ const EntryCase kEntries[] = {
     {"xterm", GlyphEncoding::kNarrow, 25, 80},
     {"xterm-mono", GlyphEncoding::kNarrow, 25, 80},
     {"xterm-mono", GlyphEncoding::kUtf8, 30, 100},
+    {"rxvt-unicode-256color", GlyphEncoding::kNarrow, 25, 80},
+    {"rxvt-unicode-256color", GlyphEncoding::kUtf8, 25, 80},
 };
 
 // Plays screens on a terminal left scribbled over by another program, checking each frame.

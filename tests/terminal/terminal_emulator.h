@@ -19,9 +19,10 @@ class TerminalEmulator {
     int columns = 80;
     bool utf8 = true;                   // bytes from 0x80 up are UTF-8; else they are errors
     bool backgroundColourErase = true;  // erases fill with the current background
-    // The DEC line-drawing set also draws arrows and a block for + , - . 0 (the Linux console
-    // and screen); in xterm those stay as they are.
-    bool lineDrawingArrows = false;
+    // Bytes the line-drawing set draws as other glyphs than the DEC set's, by the line-drawing
+    // letter whose glyph they get: pairs of a byte and a letter. The Linux console and screen
+    // draw the arrows and the block of + , - . 0 on those bytes; rxvt-unicode on A to G.
+    std::string lineDrawingExtras;
     // A glyph in the last column moves the cursor to the next row at once (no xenl), scrolling
     // from the bottom row.
     bool wrapAtOnce = false;
@@ -91,33 +92,28 @@ class TerminalEmulator {
   // Sequences and bytes that this terminal would not have followed.
   const std::vector<std::string>& NotUnderstood() const { return notUnderstood_; }
 
-  // What the DEC line-drawing set draws for a byte.
+  // The glyph of a line-drawing letter ('q' a horizontal line, '+' an arrow right, '0' a block).
+  static char32_t LineDrawingGlyph(char32_t letter) {
+    static constexpr std::string_view kLetters = "`abcdefghijklmnopqrstuvwxyz{|}~+,-.0";
+    static constexpr std::array<char32_t, 36> kGlyphs = {
+        0x25C6, 0x2592, 0x2409, 0x240C, 0x240D, 0x240A, 0x00B0, 0x00B1, 0x2424,
+        0x240B, 0x2518, 0x2510, 0x250C, 0x2514, 0x253C, 0x23BA, 0x23BB, 0x2500,
+        0x23BC, 0x23BD, 0x251C, 0x2524, 0x2534, 0x252C, 0x2502, 0x2264, 0x2265,
+        0x03C0, 0x2260, 0x00A3, 0x00B7, 0x2192, 0x2190, 0x2191, 0x2193, 0x2588};
+    if (letter == '_') return ' ';
+    const std::size_t at =
+        letter < 0x80 ? kLetters.find(static_cast<char>(letter)) : std::string_view::npos;
+    return at != std::string_view::npos ? kGlyphs[at] : letter;
+  }
+
+  // What the line-drawing set draws for a byte: the DEC set's glyphs from _ to ~, and the
+  // glyphs of this terminal's extras; every other byte as it is.
   char32_t LineDrawing(char32_t c) const {
-    static constexpr std::string_view kLetters = "`abcdefghijklmnopqrstuvwxyz{|}~";
-    static constexpr std::array<char32_t, 31> kGlyphs = {
-        0x25C6, 0x2592, 0x2409, 0x240C, 0x240D, 0x240A, 0x00B0, 0x00B1, 0x2424, 0x240B, 0x2518,
-        0x2510, 0x250C, 0x2514, 0x253C, 0x23BA, 0x23BB, 0x2500, 0x23BC, 0x23BD, 0x251C, 0x2524,
-        0x2534, 0x252C, 0x2502, 0x2264, 0x2265, 0x03C0, 0x2260, 0x00A3, 0x00B7};
-    if (c == '_') return ' ';
-    const std::size_t at = c < 0x80 ? kLetters.find(static_cast<char>(c)) : std::string_view::npos;
-    if (at != std::string_view::npos) return kGlyphs[at];
-    if (options_.lineDrawingArrows) {
-      switch (c) {
-        case '+':
-          return 0x2192;
-        case ',':
-          return 0x2190;
-        case '-':
-          return 0x2191;
-        case '.':
-          return 0x2193;
-        case '0':
-          return 0x2588;
-        default:
-          break;
-      }
+    const std::string& extras = options_.lineDrawingExtras;
+    for (std::size_t i = 0; i + 1 < extras.size(); i += 2) {
+      if (static_cast<unsigned char>(extras[i]) == c) return LineDrawingGlyph(extras[i + 1]);
     }
-    return c;
+    return c >= '_' && c <= '~' ? LineDrawingGlyph(c) : c;
   }
 
  private:

@@ -262,13 +262,12 @@ FrameComposer::FrameComposer(TerminalCapabilities caps, const GlyphForms& glyphs
     blank_[index] = !form.alternateSet && form.size == 1 && form.bytes[0] == ' ';
     anyAlternateGlyph_ = anyAlternateGlyph_ || form.alternateSet;
   }
-  // In the alternate set the letters (and on some terminals a few signs) are drawn as lines;
-  // the bytes below the letters that the entry does not name stay as they are.
+  // In the alternate set the bytes from _ to ~ are drawn as lines, and so are the bytes the
+  // entry's pairs send (rxvt-unicode draws arrows on A to E); a byte that is neither stays as
+  // it is. Both halves of every pair are kept out, to be safe.
   std::array<bool, 128> named{};
   const std::string& pairs = caps_.alternateCharsetPairs;
-  for (std::size_t i = 0; i < pairs.size(); i += 2) {
-    named[static_cast<unsigned char>(pairs[i]) & 0x7F] = true;
-  }
+  for (const char c : pairs) named[static_cast<unsigned char>(c) & 0x7F] = true;
   for (int byte = 0; byte < 256; ++byte) {
     const GlyphForm& form = glyphs_[static_cast<std::size_t>(byte)];
     const auto first = static_cast<unsigned char>(form.bytes[0]);
