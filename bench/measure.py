@@ -714,6 +714,10 @@ class Bench:
         runs = self.drive(["-c", str(self.cpu), "keys", RESTART_KEYS, str(rounds),
                            "--", "mireltha", self.program, "/C",
                            "--", "floor", self.tool("floor"), "replay", recording, str(start)])
+        totals = {label: next(r for r in records if r["measure"] == "keys-total")
+                  for label, records in runs.items()}
+        runs = {label: [r for r in records if r["measure"] == "keys"]
+                for label, records in runs.items()}
         ours = [r["cpu_ns"] for r in runs["mireltha"][warm:]]
         floor = [r["cpu_ns"] for r in runs["floor"][warm:]]
         sizes = {label: sorted({r["bytes"] for r in records[warm:]})
@@ -723,7 +727,11 @@ class Bench:
         self.results["cpu"] = {"rounds": rounds, "warm": warm, "keys": round_keys,
                                "bytes": sizes["mireltha"][0],
                                "mireltha_ms": spread(ours, 1e-6), "floor_ms": spread(floor, 1e-6),
-                               "ratio": ratio_interval(ours, floor)}
+                               "ratio": ratio_interval(ours, floor),
+                               "user_ms": {label: t["user_us"] / 1e3 / rounds
+                                           for label, t in totals.items()},
+                               "system_ms": {label: t["system_us"] / 1e3 / rounds
+                                             for label, t in totals.items()}}
         self.commands["cpu"] = {
             "mireltha": command_line([relative(self.program), "/C"]) + " with bench/restart.keys",
             "floor": command_line([relative(self.tool("floor")), "replay", "RECORDING",

@@ -20,7 +20,9 @@
  *       Plays a key script (bench/evaluation.keys lines; "prelude" lines once at the start,
  *       the rest COUNT times) into each program in turn, a settled screen after every key,
  *       and reports the program's own CPU time for each round of the rest:
- *       {"measure":"keys","label":..,"round":..,"cpu_ns":..,"bytes":..}. RECORD, when given,
+ *       {"measure":"keys","label":..,"round":..,"cpu_ns":..,"bytes":..}, and at the end the
+ *       whole run's time in the program's code and in the kernel for it:
+ *       {"measure":"keys-total","label":..,"user_us":..,"system_us":..}. RECORD, when given,
  *       receives the first program's output, a length-prefixed chunk for the start and for
  *       every key, for bench/floor.c to replay.
  *
@@ -40,6 +42,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -94,6 +97,7 @@ typedef struct {
   int64_t lastArrival;
   Buffer output;
   size_t mark; /* output size when the last key was sent */
+  struct rusage usage; /* the program's own, once it has ended */
 } Program;
 
 static char* gEnvironment[6];
@@ -152,7 +156,7 @@ static void Spawn(Program* p) {
 static void Reap(Program* p) {
   if (p->exited) return;
   int status = 0;
-  waitpid(p->pid, &status, 0);
+  wait4(p->pid, &status, 0, &p->usage);
   p->status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   p->exited = 1;
   close(p->master);
@@ -165,7 +169,7 @@ static void Kill(Program* p) {
   kill(p->pid, SIGTERM);
   const int64_t deadline = Now() + 10 * (int64_t)1000000000;
   while (Now() < deadline) {
-    if (waitpid(p->pid, &p->status, WNOHANG) == p->pid) {
+    if (wait4(p->pid, &p->status, WNOHANG, &p->usage) == p->pid) {
       p->exited = 1;
       close(p->master);
       return;
@@ -519,7 +523,14 @@ static int Keys(int argc, char** argv) {
     fflush(stdout);
   }
   if (record) fclose(record);
-  for (int i = 0; i < count; ++i) Kill(&programs[i]);
+  for (int i = 0; i < count; ++i) {
+    Program* p = &programs[i];
+    Kill(p);
+    /* The whole run's CPU time, split into the program's own code and the kernel's. */
+    printf("{\"measure\":\"keys-total\",\"label\":\"%s\",\"user_us\":%lld,\"system_us\":%lld}\n",
+           p->label, (long long)p->usage.ru_utime.tv_sec * 1000000 + p->usage.ru_utime.tv_usec,
+           (long long)p->usage.ru_stime.tv_sec * 1000000 + p->usage.ru_stime.tv_usec);
+  }
   return 0;
 }
 

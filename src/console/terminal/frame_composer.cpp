@@ -274,6 +274,13 @@ FrameComposer::FrameComposer(TerminalCapabilities caps, const GlyphForms& glyphs
     safeInAlternateSet_[static_cast<std::size_t>(byte)] =
         !form.alternateSet && form.size == 1 && first >= 0x20 && first < 0x5F && !named[first];
   }
+  // The fewest bytes that move the cursor right along a row.
+  for (const std::size_t length : {caps_.right1.empty() ? kNoPath : caps_.right1.size(),
+                                   right_.Available() ? right_.Shortest() : kNoPath,
+                                   columnAddress_.Available() ? columnAddress_.Shortest() : kNoPath,
+                                   cursorAddress_.Shortest()}) {
+    shortestRightMove_ = std::min(shortestRightMove_, length);
+  }
   resetEndsAlternateSet_ = !caps_.alternateCharsetOff.empty() &&
                            caps_.attributesOff.find(caps_.alternateCharsetOff) != std::string::npos;
   // The repeat is used only where it writes its character first, so that the character may be
@@ -664,6 +671,18 @@ void FrameComposer::Reach(int row, int column, const Cell* wanted, TerminalState
   shown.column = column;
 }
 
+bool FrameComposer::GapWorthWriting(const Cell* wanted, const Cell* have, int column) const {
+  std::size_t bytes = 0;
+  for (; column < kScreenColumns; ++column) {
+    if (!Same(wanted[column], have[column]) && !SameLook(wanted[column], have[column])) {
+      return true;  // more changes after a gap no move over it is shorter than
+    }
+    bytes += glyphs_[wanted[column].glyph].size;
+    if (bytes > shortestRightMove_) return false;
+  }
+  return false;
+}
+
 int FrameComposer::WriteText(const Cell* wanted, Cell* have, int column, TerminalState& shown,
                              std::string& out) {
   const int start = column;
@@ -677,7 +696,10 @@ int FrameComposer::WriteText(const Cell* wanted, Cell* have, int column, Termina
   for (; column < kScreenColumns - 1; ++column) {
     const Cell& cell = wanted[column];
     const Cell& next = wanted[column + 1];
-    if (Same(next, have[column + 1]) || SameLook(next, have[column + 1])) break;
+    if ((Same(next, have[column + 1]) || SameLook(next, have[column + 1])) &&
+        !GapWorthWriting(wanted, have, column + 1)) {
+      break;
+    }
     const bool blank = blank_[cell.glyph];
     if (next.glyph == cell.glyph &&
         (column + 2 >= kScreenColumns || blank || wanted[column + 2].glyph == cell.glyph)) {

@@ -199,8 +199,11 @@ class FrameComposer {
   // the screen.
   bool ComposeRow(const ScreenModel& screen, int row, bool laterRowsChange, TerminalState& shown,
                   std::string& out);
-  // Writes changed text from the cursor (at column, from 0) as it is; returns the column of the
-  // first cell it leaves to the general way.
+  // Whether the unchanged cells from column on, up to the next change in the row, take fewer
+  // bytes written again than any move over them.
+  bool GapWorthWriting(const Cell* wanted, const Cell* have, int column) const;
+  // Writes changed text from the cursor (at column, from 0) as it is, and short gaps of
+  // unchanged text between; returns the column of the first cell it leaves to the general way.
   int WriteText(const Cell* wanted, Cell* have, int column, TerminalState& shown, std::string& out);
   // Writes count cells like cell from the cursor, by a repeat where that is shorter.
   void WriteRun(const Cell& cell, int count, TerminalState& shown, std::string& out);
@@ -224,6 +227,7 @@ class FrameComposer {
   bool resetEndsAlternateSet_ = false;
   bool anyAlternateGlyph_ = false;
   bool repeatUsable_ = false;
+  std::size_t shortestRightMove_ = kNoPath;
   Expansions cursorAddress_;
   Expansions columnAddress_;
   Expansions rowAddress_;
