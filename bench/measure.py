@@ -129,8 +129,8 @@ def callgrind_total(path):
 
 
 def _code_owner(location):
-    """Who a line of callgrind_annotate's function list belongs to: our code, curses, the C
-    library and loader, the C++ runtime, or something else."""
+    """Who a line of callgrind_annotate's function list belongs to: our code, terminfo,
+    curses, the C library and loader, the C++ runtime, or something else."""
     found = re.search(r"\[([^\]]+)\]\s*$", location)
     where = found.group(1) if found else location.split(":")[0]
     name = os.path.basename(where)
@@ -138,8 +138,10 @@ def _code_owner(location):
         # Our code, with the standard library's templates inlined in it and the C++ runtime
         # linked into the program.
         return "MIRELTHA"
-    if name.startswith(("libncursesw", "libtinfo")):
-        return "curses (libncursesw, libtinfo)"
+    if name.startswith("libtinfo"):
+        return "terminfo (libtinfo)"
+    if name.startswith("libncursesw"):
+        return "curses (libncursesw)"
     if name.startswith(("libc.", "ld-linux", "libm.")) or where.startswith("./"):
         return "C library and loader"
     if name.startswith(("libstdc++", "libgcc_s")):
