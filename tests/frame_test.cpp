@@ -84,7 +84,7 @@ class FrameTest : public ::testing::TestWithParam<SchemeCase> {
   void ExpectRuleAndEmptyViewport() {
     const SchemeCase& c = GetParam();
     const Console& console = sc.console;
-    EXPECT_EQ(console.RowText(2), Glyphs(kRuleGlyph, 80));
+    EXPECT_EQ(console.RowText(2), Glyphs(196, 80));
     ExpectColours(console, 2, 1, 80, 15, 0);
     for (int row = 3; row <= kScreenRows; ++row) {
       EXPECT_EQ(console.RowText(row), std::string(80, ' ')) << row;
@@ -152,7 +152,7 @@ TEST_P(FrameTest, Footer) {
   DrawTitleBar(session);
   DrawFooter(session);
   const Console& console = sc.console;
-  EXPECT_EQ(console.RowText(23), Glyphs(kRuleGlyph, 79) + " ");
+  EXPECT_EQ(console.RowText(23), Glyphs(196, 79) + " ");
   EXPECT_EQ(Trimmed(console, 24), "Select a LETTER RESPONSE and press ENTER    E = EXIT");
   ExpectColours(console, 23, 1, 80, c.bodyForeground, c.bodyBackground);
   ExpectColours(console, 24, 1, 80, c.bodyForeground, c.bodyBackground);
