@@ -1,6 +1,7 @@
 #include "questionnaire/question_graph.h"
 
 #include <array>
+#include <cstdint>
 
 namespace mireltha {
 
@@ -44,7 +45,8 @@ Step ResolveStep(Step step, EvaluationRecord& record) {
 Step ApplyAnswer(const Question& question, Answer answer, EvaluationRecord& record) {
   const AnswerOutcome& outcome = OutcomeOf(question, answer);
   if (outcome.axis >= 1 && outcome.axis <= 6) {
-    record.axisScore[static_cast<std::size_t>(outcome.axis)] += outcome.scoreChange;
+    std::int16_t& score = record.axisScore[static_cast<std::size_t>(outcome.axis)];
+    score = static_cast<std::int16_t>(score + outcome.scoreChange);  // the record keeps 16 bits
   }
   switch (outcome.flag) {
     case FlagChange::kNone:

@@ -47,11 +47,12 @@ extern "C" void OnFatalSignal(int signal) {
   raise(signal);
 }
 
-void Install(int signal, void (*handler)(int), int flags) {
+// The SA_ flags are unsigned constants, SA_RESETHAND the sign bit, where sa_flags is an int.
+void Install(int signal, void (*handler)(int), unsigned flags) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
+  action.sa_flags = static_cast<int>(flags);
   sigaction(signal, &action, nullptr);
 }
 
