@@ -6,6 +6,7 @@
 
 #include "console/key.h"
 #include "screen/colour_scheme.h"
+#include "support/case_names.h"
 #include "support/screens.h"
 #include "support/scripted_console.h"
 
@@ -191,9 +192,7 @@ TEST_P(FrameTest, BoxedCitation) {
 INSTANTIATE_TEST_SUITE_P(Schemes, FrameTest,
                          ::testing::Values(SchemeCase{"Colour", true, 15, 4, 15, 1, 4},
                                            SchemeCase{"Monochrome", false, 15, 0, 15, 0, 0}),
-                         [](const ::testing::TestParamInfo<SchemeCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         testing::CaseName<SchemeCase>);
 
 TEST(BoxedTextTest, ShortText) {
   ScriptedConsole sc;
@@ -263,9 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnswerPromptTest,
                                            PromptCase{"TwoAnswersSelector1", 1, false, 8},
                                            PromptCase{"TwoAnswersSelector2", 2, false, 10},
                                            PromptCase{"TwoAnswersSelector3", 3, false, 16}),
-                         [](const ::testing::TestParamInfo<PromptCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         testing::CaseName<PromptCase>);
 
 TEST(AnswerLineTest, EmptyLineAndRedo) {
   ScriptedConsole sc;

@@ -92,7 +92,7 @@ void ExpectRun(const PathCase& c) {
   EXPECT_EQ(run.end, c.end);
   EXPECT_EQ(run.bells, Repeats(c.steps));
   EvaluationRecord expected;
-  for (int axis = 1; axis <= 6; ++axis) {
+  for (std::size_t axis = 1; axis <= 6; ++axis) {
     expected.axisScore[axis] = static_cast<std::int16_t>(c.scores[axis - 1]);
   }
   expected.alternativeCandidateFlag = c.alternativeCandidate;

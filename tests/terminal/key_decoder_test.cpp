@@ -231,8 +231,9 @@ TEST(KeyDecoder, ArbitraryBytesGiveOnlyValidKeysAndNeverHang) {
   std::size_t keys = 0;
   for (int i = 0; i < 20000; ++i) {
     now += static_cast<Millis>(random() % 60);
-    const unsigned char byte = random() % 2 ? interesting[random() % interesting.size()]
-                                            : static_cast<unsigned char>(random() % 256);
+    const unsigned char byte =
+        random() % 2 ? static_cast<unsigned char>(interesting[random() % interesting.size()])
+                     : static_cast<unsigned char>(random() % 256);
     for (const KeyEvent& key : decoder.Feed(byte, now)) {
       ++keys;
       EXPECT_TRUE(key.IsBreak() || IsValidKeyText(key.text));
