@@ -19,6 +19,14 @@ KeyEvent S(unsigned char code) {
 const KeyEvent kUnmapped = S(scan::kUnmapped);
 const KeyEvent kEsc = K(ascii::kEscape);
 
+// PC scan codes the console has no name for.
+constexpr unsigned char kF4 = 62;
+constexpr unsigned char kF5 = 63;
+constexpr unsigned char kAltY = 21;  // the top letter row, Q to P, is 16 to 25
+constexpr unsigned char kAltX = 45;  // the bottom row, Z to M, is 44 to 50
+constexpr unsigned char kAlt1 = 120;
+constexpr unsigned char kAlt0 = 129;
+
 // An xterm-like entry in keypad mode, with an unusual Ctrl-Left so that the run-time look-up
 // shows: no fallback knows Esc [ 9 D.
 std::vector<KeySequence> TestTable() {
@@ -104,14 +112,15 @@ const Case kSequenceCases[] = {
      {S(scan::kUp), S(scan::kDown), S(scan::kRight), S(scan::kLeft)}},
     {"home and end, every dialect",
      {{"\x1bOH\x1b[H\x1b[1~\x1b[7~\x1bOF\x1b[F\x1b[4~\x1b[8~"}},
-     {S(71), S(71), S(71), S(71), S(79), S(79), S(79), S(79)}},
+     {S(scan::kHome), S(scan::kHome), S(scan::kHome), S(scan::kHome), S(scan::kEnd), S(scan::kEnd),
+      S(scan::kEnd), S(scan::kEnd)}},
     {"insert, delete, page up and down",
      {{"\x1b[2~\x1b[3~\x1b[5~\x1b[6~"}},
      {S(scan::kInsert), S(scan::kDelete), S(scan::kPageUp), S(scan::kPageDown)}},
     {"function keys",
      {{"\x1bOP\x1bOS\x1b[15~\x1b[21~\x1b[23~\x1b[24~"}},
-     {S(59), S(62), S(63), S(68), S(scan::kF11), S(scan::kF12)}},
-    {"Linux console function keys", {{"\x1b[[A\x1b[[E"}}, {S(59), S(63)}},
+     {S(scan::kF1), S(kF4), S(kF5), S(scan::kF10), S(scan::kF11), S(scan::kF12)}},
+    {"Linux console function keys", {{"\x1b[[A\x1b[[E"}}, {S(scan::kF1), S(kF5)}},
     {"Ctrl-Left from the terminal's own entry", {{"\x1b[9D"}}, {S(scan::kCtrlLeft)}},
     {"Ctrl arrows, End and Home as xterm sends them",
      {{"\x1b[1;5D\x1b[1;5C\x1b[1;5F\x1b[1;5H"}},
@@ -139,7 +148,7 @@ const Case kTimingCases[] = {
     {"Esc Esc is two Esc keys", {{"\x1b\x1b", 0}}, {kEsc, kEsc}},
     {"Esc and a letter in one read is Alt and the letter, one key without a character",
      {{"\x1by\x1bX", 0}},
-     {S(21), S(45)}},
+     {S(kAltY), S(kAltX)}},
     {"Alt with digits by their scan codes, with anything else as a key without a letter",
      {{"\x1b"
        "1"
@@ -147,7 +156,7 @@ const Case kTimingCases[] = {
        "0"
        "\x1b;\x1b\r\x1b\x7f\x1b\x03",
        0}},
-     {S(120), S(129), kUnmapped, kUnmapped, kUnmapped, kUnmapped}},
+     {S(kAlt1), S(kAlt0), kUnmapped, kUnmapped, kUnmapped, kUnmapped}},
     {"Alt and a character of several bytes is one key",
      {{"\x1b\xc3\xa9y", 0}},
      {kUnmapped, K('y')}},
@@ -256,7 +265,7 @@ TEST(SequenceTable, TerminalEntryFirstThenFallbacksItLacks) {
   });
   KeyDecoder decoder(table, InputEncoding::kUtf8);
   EXPECT_EQ(Describe(decoder.Feed("\x1b[1~\x1b[7~\b\x1b[A\x1bOA", 0)),
-            Describe({S(63), S(71), K(8), S(scan::kUp), S(scan::kUp)}));
+            Describe({S(kF5), S(scan::kHome), K(8), S(scan::kUp), S(scan::kUp)}));
   int upEntries = 0;
   for (const KeySequence& sequence : table) {
     if (sequence.bytes == "\x1b[A") ++upEntries;
