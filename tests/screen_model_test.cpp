@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <climits>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "console/console.h"
 #include "console/key.h"

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "console/process_end.h"
 #include "console/terminal/curses_surface.h"
 #include "console/terminal/terminfo.h"
 
