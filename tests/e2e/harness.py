@@ -389,6 +389,13 @@ class Terminal:
     def stderr(self) -> str:
         return self._read("stderr") or ""
 
+    def stderr_bytes(self) -> bytes:
+        try:
+            with open(self._path("stderr"), "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return b""
+
     def stty_before(self) -> str:
         return self.wait_until(lambda: self._read("stty_before"), "stty before the run")
 
