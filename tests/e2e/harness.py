@@ -457,3 +457,9 @@ BINARY = ""
 
 def binary() -> str:
     return BINARY
+
+
+def sanitized() -> bool:
+    """Whether the program under test was built with AddressSanitizer."""
+    with open(BINARY, "rb") as f:
+        return b"AddressSanitizer" in f.read()
