@@ -17,6 +17,8 @@ void PrintLine(Console& console, const ScreenLine& line) {
   PrintLineFrom(console, line.rightColumn, line.rightText);
 }
 
+}  // namespace
+
 const Outcome& OutcomeOf(const Question& question, Answer answer) {
   switch (answer) {
     case Answer::kYes:
@@ -27,8 +29,6 @@ const Outcome& OutcomeOf(const Question& question, Answer answer) {
       return question.dontKnow;
   }
 }
-
-}  // namespace
 
 std::optional<Answer> AskQuestion(Session& session, const Section& section,
                                   const Question& question) {
@@ -63,7 +63,7 @@ Step ResolveStep(Step step, EvaluationRecord& record) {
   return step;
 }
 
-Step ApplyAnswer(const Question& question, Answer answer, EvaluationRecord& record) {
+Step ApplyAnswerOutcome(const Question& question, Answer answer, EvaluationRecord& record) {
   const Outcome& outcome = OutcomeOf(question, answer);
   if (outcome.axis >= 1 && outcome.axis <= 6) {
     record.axisScore[static_cast<std::size_t>(outcome.axis)] += outcome.scoreChange;
@@ -81,7 +81,11 @@ Step ApplyAnswer(const Question& question, Answer answer, EvaluationRecord& reco
       record.doseRelatedFlag = false;
       break;
   }
-  return ResolveStep(outcome.next, record);
+  return outcome.next;
+}
+
+Step ApplyAnswer(const Question& question, Answer answer, EvaluationRecord& record) {
+  return ResolveStep(ApplyAnswerOutcome(question, answer, record), record);
 }
 
 EvaluationEnd RunEvaluation(Session& session, EvaluationRecord& record) {
