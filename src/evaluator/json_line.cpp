@@ -44,6 +44,18 @@ class JsonCursor {
     ++at_;
   }
 
+  // After a member or an element: true at the closing bracket (taken), false after a comma.
+  bool EndOrComma(char closing) {
+    SkipBlanks();
+    if (Peek() == closing) {
+      ++at_;
+      return true;
+    }
+    if (Peek() != ',') Fail(std::string("expected , or ") + closing);
+    ++at_;
+    return false;
+  }
+
   // A string, decoded into out.
   void String(std::string& out) {
     out.clear();
@@ -116,12 +128,7 @@ class JsonCursor {
           String(scratch_);
           Expect(':');
           SkipValue(depth + 1);
-          SkipBlanks();
-          if (Peek() == '}') {
-            ++at_;
-            return;
-          }
-          Expect(',');
+          if (EndOrComma('}')) return;
         }
       case '[':
         ++at_;
@@ -132,12 +139,7 @@ class JsonCursor {
         }
         for (;;) {
           SkipValue(depth + 1);
-          SkipBlanks();
-          if (Peek() == ']') {
-            ++at_;
-            return;
-          }
-          Expect(',');
+          if (EndOrComma(']')) return;
         }
       case 't':
         Literal("true");
@@ -272,12 +274,7 @@ void ReadAnswersObject(JsonCursor& json, AnswerSheet& sheet, std::string& questi
             json.SkipValue(2);
             sheet.AddAnswer(question, json.Slice(start));
           }
-          json.SkipBlanks();
-          if (json.Peek() == ']') {
-            json.Expect(']');
-            break;
-          }
-          json.Expect(',');
+          if (json.EndOrComma(']')) break;
         }
       }
     } else if (json.Peek() == '"') {
@@ -288,12 +285,7 @@ void ReadAnswersObject(JsonCursor& json, AnswerSheet& sheet, std::string& questi
       json.SkipValue(1);
       sheet.AddAnswer(question, json.Slice(start));
     }
-    json.SkipBlanks();
-    if (json.Peek() == '}') {
-      json.Expect('}');
-      return;
-    }
-    json.Expect(',');
+    if (json.EndOrComma('}')) return;
   }
 }
 
@@ -359,12 +351,7 @@ void ReadJsonCase(std::string_view line, CaseInput& input) {
         } else {
           json.SkipValue(1);
         }
-        json.SkipBlanks();
-        if (json.Peek() == '}') {
-          json.Expect('}');
-          break;
-        }
-        json.Expect(',');
+        if (json.EndOrComma('}')) break;
       }
     }
     json.SkipBlanks();
@@ -372,6 +359,7 @@ void ReadJsonCase(std::string_view line, CaseInput& input) {
     if (!sawAnswers && !sawSequence) throw JsonFailure{"no \"answers\" and no \"sequence\""};
   } catch (const JsonFailure& failure) {
     input.readError = failure.message;
+    if (!input.named) input.name.clear();  // a name cut short by the fault
   }
 }
 
