@@ -1,6 +1,7 @@
 #include "evaluator/command.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -98,7 +99,14 @@ std::unique_ptr<ByteSource> OpenFile(const std::string& path, std::string& probl
     problem = std::strerror(errno);
     return nullptr;
   }
-  return std::make_unique<FileSource>(descriptor);
+  auto source = std::make_unique<FileSource>(descriptor);
+  // A folder opens but cannot be read: say so before any output.
+  struct stat status {};
+  if (::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+    problem = std::strerror(EISDIR);
+    return nullptr;
+  }
+  return source;
 }
 
 int RunCommand(std::span<const std::string_view> arguments, CommandIo& io) {
