@@ -2,9 +2,12 @@
 # Installs what is missing, builds, and then runs the program or every test.
 #
 #   ./setup.sh run [switches]   build and start the program (switches such as /C or /M are passed on)
-#   ./setup.sh test             build with g++ and clang++ and run every test, then run the tests
-#                               under AddressSanitizer and UndefinedBehaviorSanitizer and each
-#                               fuzzer for a minute
+#   ./setup.sh test             build with g++ (also optimised for release) and clang++ and run
+#                               every test, then run the tests under AddressSanitizer and
+#                               UndefinedBehaviorSanitizer and each fuzzer for a minute
+#
+# The package names are Debian 12's (bookworm); the compiler tools are named without a version,
+# so the script keeps working when the release's default version changes.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
@@ -12,8 +15,8 @@ mode=${1:-run}
 [ $# -gt 0 ] && shift
 
 run_packages=(cmake ninja-build g++ pkg-config libncurses-dev)
-test_packages=("${run_packages[@]}" clang clang-14 libclang-rt-14-dev llvm-14 clang-format libgtest-dev
-  tmux python3 ncurses-base procps man-db groff-base dpkg-dev file)
+test_packages=("${run_packages[@]}" clang libclang-rt-dev llvm clang-format libgtest-dev
+  tmux python3 ncurses-base ncurses-term procps man-db groff-base mandoc dpkg-dev file lintian)
 
 missing_packages() {
   local package
@@ -49,20 +52,24 @@ build() {  # build directory, C++ compiler, extra CMake options...
 case "$mode" in
   run)
     install_missing "${run_packages[@]}"
-    build build g++ -DMIRELTHA_TESTS=OFF
+    build build g++ -DMIRELTHA_TESTS=OFF -DMIRELTHA_WERROR=OFF
     exec ./build/mireltha "$@"
     ;;
   test)
     install_missing "${test_packages[@]}"
     jobs=$(nproc)
+    # Warnings stop these builds; the Release build shows what only the optimiser finds.
     echo "== g++ build: every test" >&2
-    build build g++ -DMIRELTHA_TESTS=ON
+    build build g++ -DMIRELTHA_TESTS=ON -DMIRELTHA_WERROR=ON
     (cd build && ctest --output-on-failure -j "$jobs")
+    echo "== g++ Release build: every test" >&2
+    build build-release g++ -DCMAKE_BUILD_TYPE=Release -DMIRELTHA_TESTS=ON -DMIRELTHA_WERROR=ON
+    (cd build-release && ctest --output-on-failure -j "$jobs")
     echo "== clang++ build: every test" >&2
-    build build-clang clang++ -DMIRELTHA_TESTS=ON
+    build build-clang clang++ -DMIRELTHA_TESTS=ON -DMIRELTHA_WERROR=ON
     (cd build-clang && ctest --output-on-failure -j "$jobs")
     echo "== clang++ build with AddressSanitizer and UndefinedBehaviorSanitizer: every test" >&2
-    build build-asan clang++ -DMIRELTHA_TESTS=ON -DMIRELTHA_SANITIZE=ON
+    build build-asan clang++ -DMIRELTHA_TESTS=ON -DMIRELTHA_SANITIZE=ON -DMIRELTHA_WERROR=ON
     (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j "$jobs")
     echo "== fuzzers of the clang++ build, 60 seconds each" >&2

@@ -297,6 +297,7 @@ class Bench:
             model = json.load(screens)
         if len(model) != len(keys) + 1:
             raise RuntimeError("the model's key waits do not match the key script")
+        self.evaluation_keys = (keys, model)
         # The priced outputs are real output: played on the terminal model, each must draw
         # every presented screen, glyphs and colours.
         for kind, key in (("bound", "bound"), ("least", "least"), ("repaint", "full_repaint")):
@@ -585,6 +586,69 @@ class Bench:
         self.say(f"throughput: {json.dumps(self.results['throughput'])}")
 
 
+    # 8. The C++ runtime linked in, against the same program with the shared runtime --------
+
+    def runtime_linking(self, runs):
+        """The program as it ships against the benchmark's copy linked to the shared C++
+        runtime (same sources, flags and libraries): start-up, instructions to the first
+        frame, memory, and the size of the stripped binary as a package installs it."""
+        programs = {"linked in": self.program, "shared": self.tool("mireltha_shared_runtime")}
+        times = {name: [] for name in programs}
+        on_cpu = {name: [] for name in programs}
+        faults = {name: [] for name in programs}
+        for _ in range(runs):  # interleaved, as in measure 1
+            for name, program in programs.items():
+                p = ptydrive.Program([program])
+                done = p.settle(until=lambda: p.screen.contains("Color?"))
+                times[name].append(done - p.started)
+                on_cpu[name].append(p.cpu_ns())
+                faults[name].append(p.page_faults())
+                p.kill()
+        results = {name: {"runs": runs, "median_ms": ms(median(times[name])),
+                          "p90_ms": ms(percentile(times[name], 0.9)),
+                          "cpu_ms": ms(median(on_cpu[name])),
+                          "page_faults": median(faults[name])} for name in programs}
+
+        for index, (name, program) in enumerate(programs.items()):
+            out = self.tool(f"callgrind.runtime.{index}.out")
+            p = ptydrive.Program(["valgrind", "--tool=callgrind",
+                                  f"--callgrind-out-file={out}", program])
+            p.settle(until=lambda: p.screen.contains("Color?"), timeout=120)
+            os.kill(p.pid, signal.SIGTERM)
+            p.wait_exit(timeout=120)
+            results[name]["instructions"] = callgrind_total(out)
+            results[name]["loading_instructions"] = callgrind_split(out, {
+                "loading": r"rtld\.c:_dl_start\b"})[1]["loading"]
+
+            waiting = self._reach_question_1([program, "/C"])
+            resident = resident_by_mapping(waiting.pid)
+            waiting.kill()
+            results[name]["resident_kib"] = sum(resident.values())
+            results[name]["runtime_resident_kib"] = sum(
+                kib for mapping, kib in resident.items()
+                if mapping.startswith(("libstdc++", "libgcc_s")))
+
+            stripped = self.tool(f"stripped.runtime.{index}")
+            subprocess.run(["strip", "--remove-section=.comment", "--remove-section=.note",
+                            "-o", stripped, program], check=True)
+            results[name]["stripped_bytes"] = os.path.getsize(stripped)
+            needed = subprocess.run(["objdump", "-p", program], check=True, capture_output=True,
+                                    text=True).stdout
+            results[name]["needed"] = re.findall(r"^\s*NEEDED\s+(\S+)", needed, re.M)
+
+        keys, model = self.evaluation_keys
+        memory = {name: [] for name in programs}
+        for _ in range(MEMORY_RUNS):
+            for index, (name, program) in enumerate(programs.items()):
+                memory[name].append(
+                    self._run_evaluation(program, keys, model, f"runtime.{index}")["memory"])
+        for name in programs:
+            results[name]["memory"] = median_memory(memory[name])
+        self.results["runtime_linking"] = results
+        self.commands["runtime_linking"] = {name: command_line([relative(program)])
+                                            for name, program in programs.items()}
+        self.say(f"runtime linking: {json.dumps(results)}")
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
@@ -604,6 +668,7 @@ def main():
     bench.startup_instructions()
     bench.idle(args.idle_seconds)
     bench.throughput(count=2000, runs=10)
+    bench.runtime_linking(args.startup_runs)
     bench.results["load_after"] = os.getloadavg()
     bench.results["elapsed_s"] = time.monotonic() - began
 

@@ -95,10 +95,10 @@ def render(bench):
     add("    bench/run.sh")
     add("")
     add("which installs what it needs (as root), builds the program as it ships (RelWithDebInfo,")
-    add("the C++ runtime linked in) with the tools in `build-bench/`, measures everything in the")
-    add("same run and writes this file. Medians are over repeated, interleaved runs; ratios")
-    add("compare with the peers as measured in the same run. The benchmarks are run by hand, not")
-    add("in CI.")
+    add("the C++ runtime linked in, Debian's hardening flags) with the tools in `build-bench/`,")
+    add("measures everything in the same run and writes this file. Medians are over repeated,")
+    add("interleaved runs; ratios compare with the peers as measured in the same run. The")
+    add("benchmarks are run by hand, not in CI.")
     add("")
     add(f"- Machine: {m['cpu']}; {m['system']}")
     add(f"- Packages: {m['packages']}")
@@ -353,6 +353,44 @@ def render(bench):
         f"{n(t['inner_per_second'])}).")
     add("")
     add(f"- `{c['throughput']}`")
+    add("")
+
+    add("### 8. The C++ runtime linked in")
+    add("")
+    rl = r["runtime_linking"]
+    linked, shared = rl["linked in"], rl["shared"]
+    add("The program as it ships (`MIRELTHA_STATIC_RUNTIME`, on by default: libstdc++ and")
+    add("libgcc linked in) against the same sources, flags and libraries linked to the shared")
+    add("C++ runtime (`mireltha_shared_runtime`, built by the benchmark). Start-up as in")
+    add(f"measure 1, the two taking turns, medians of {linked['runs']}; instructions to the "
+        "first frame")
+    add("as in measure 1; resident memory at question 1 as in measure 6 and the peak of the")
+    add(f"evaluation of measure 3, medians of {linked['memory']['runs']} runs; the size of the "
+        "binary")
+    add("stripped as the package installs it.")
+    add("")
+    add("| C++ runtime | start-up, median (ms) | 90th percentile (ms) | on CPU (ms) | "
+        "page faults | instructions to the first frame | of them dynamic loading | "
+        "resident at question 1 (KiB) | of it the C++ runtime (KiB) | peak, time -f %M (KiB) | "
+        "stripped size (KiB) |")
+    add("|---|---|---|---|---|---|---|---|---|---|---|")
+    for name, v in rl.items():
+        add(f"| {name} | {v['median_ms']:.2f} | {v['p90_ms']:.2f} | {v['cpu_ms']:.2f} | "
+            f"{v['page_faults']:.0f} | {n(v['instructions'])} | "
+            f"{n(v['loading_instructions'])} | {n(v['resident_kib'])} | "
+            f"{n(v['runtime_resident_kib'])} | {n(v['memory']['time_kib'])} | "
+            f"{n(v['stripped_bytes'] / 1024)} |")
+    add("")
+    add(f"Linked in, against shared: start-up {linked['median_ms'] - shared['median_ms']:+.2f} ms "
+        f"({linked['median_ms'] / shared['median_ms']:.2f}x), on CPU "
+        f"{linked['cpu_ms'] - shared['cpu_ms']:+.2f} ms, instructions to the first frame "
+        f"{linked['instructions'] - shared['instructions']:+,}, dynamic loading "
+        f"{linked['loading_instructions'] - shared['loading_instructions']:+,}, peak memory "
+        f"{linked['memory']['time_kib'] - shared['memory']['time_kib']:+,} KiB, stripped size "
+        f"{(linked['stripped_bytes'] - shared['stripped_bytes']) / 1024:+,.0f} KiB.")
+    add("")
+    for name, v in rl.items():
+        add(f"- {name}: `{_short(c['runtime_linking'][name])}`; NEEDED: {', '.join(v['needed'])}")
     add("")
 
     add("## Findings")

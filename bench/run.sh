@@ -12,7 +12,7 @@ export PYTHONDONTWRITEBYTECODE=1
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 packages=(cmake ninja-build g++ pkg-config libncurses-dev python3 dialog whiptail hyperfine
-  valgrind time util-linux ncurses-base)
+  valgrind time util-linux ncurses-base dpkg-dev)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -11,7 +11,7 @@
 
 #include "console/console.h"
 #include "console/scripted_keyboard.h"
-#include "questionnaire/evaluation.h"
+#include "questionnaire/question_procedure.h"
 #include "screen/colour_scheme.h"
 #include "screen/session.h"
 #include "test_support.h"

@@ -212,15 +212,20 @@ TEST(ShowClosingScreen, RowsAndContactBox) {
     EXPECT_EQ(Trimmed(screen, 1), Col(36, "MIRELTHA"));
     EXPECT_EQ(screen.RowText(2), Glyphs(196, 80));
 
-    // The distribution notice: from column 5, then from column 1, then its condition boxed.
+    // The distribution notice: the MIT licence from column 5, then from column 1, then the
+    // warranty condition boxed and centred by its own length.
     const Placed noticeFirst = TextBetween(screen, 3, 1, 80);
     EXPECT_EQ(noticeFirst.column, 5);
     EXPECT_LE(noticeFirst.text.size(), 76u);
-    EXPECT_EQ(TextBetween(screen, 4, 1, 80).column, 1);
+    EXPECT_EQ(noticeFirst.text,
+              "This program is free software under the MIT licence: you may use, change,");
+    EXPECT_EQ(Trimmed(screen, 4),
+              "copy, share and sell it, provided its copyright and licence notice go along.");
     EXPECT_EQ(Trimmed(screen, 5), "");
     const Placed boxed = TextBetween(screen, 7, 1, 80);
     ASSERT_GE(boxed.text.size(), 5u);
     const std::string condition = boxed.text.substr(2, boxed.text.size() - 4);
+    EXPECT_EQ(condition, "It is provided AS IS, WITHOUT WARRANTY OF ANY KIND.");
     const int left = CentreColumn(condition) - 1;
     const int width = static_cast<int>(condition.size()) + 2;
     EXPECT_LE(condition.size(), 76u);

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "app/program.h"
-#include "summary/summary.h"
+#include "screen/colour_scheme.h"
+#include "summary/statements.h"
 #include "test_support.h"
 
 namespace mireltha {
@@ -141,7 +142,7 @@ void ExpectStatement(const ScreenModel& page, int axis, int score) {
     if (Trimmed(page, row) == AxisHeading(axis)) headingRow = row;
   }
   ASSERT_NE(headingRow, 0) << "no heading for axis " << axis;
-  const std::vector<StatementLine> lines = AxisStatement(axis, score);
+  const std::vector<TextLine> lines = AxisStatement(axis, score);
   ASSERT_FALSE(lines.empty());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(Trimmed(page, headingRow + 2 + static_cast<int>(i)),

@@ -7,15 +7,22 @@
 
 #include "app/program.h"
 #include "console/console.h"
+#include "console/process_end.h"
 #include "console/terminal/terminal_device.h"
 #include "console/terminal/terminfo.h"
 
 namespace {
 
-constexpr int kInternalError = 70;
-
 void Complain(const std::string& message) {
   std::fprintf(stderr, "mireltha: %s\n", message.c_str());
+}
+
+// Without a usable terminal the program cannot even ask its question; the reason is followed
+// by how it is started, for `mireltha --help | cat` and anyone who runs it without a terminal.
+int RefuseTerminal(const std::string& problem) {
+  Complain(problem);
+  std::fputs("usage: mireltha [/C | /M]   (colour or monochrome; more in man mireltha)\n", stderr);
+  return mireltha::exit_status::kNoTerminal;
 }
 
 }  // namespace
@@ -28,11 +35,10 @@ int main(int argc, char** argv) {
     arguments += argv[i];
   }
   if (const std::optional<std::string> problem = mireltha::TerminalProblem()) {
-    Complain(*problem);
-    return mireltha::exit_status::kNoTerminal;
+    return RefuseTerminal(*problem);
   }
   std::string farewell;
-  int status = kInternalError;
+  int status = mireltha::exit_status::kInternalError;
   try {
     mireltha::TerminalDevice device;
     mireltha::Console console(device, arguments);
@@ -42,14 +48,13 @@ int main(int argc, char** argv) {
     device.Restore();
     farewell = device.Farewell();
   } catch (const mireltha::TerminalError& error) {
-    Complain(error.message);
-    return mireltha::exit_status::kNoTerminal;
+    return RefuseTerminal(error.message);
   } catch (const std::exception& error) {
     Complain(std::string("internal error: ") + error.what());
-    return kInternalError;
+    return mireltha::exit_status::kInternalError;
   } catch (...) {
     Complain("internal error");
-    return kInternalError;
+    return mireltha::exit_status::kInternalError;
   }
   if (!farewell.empty()) Complain(farewell);
   return status;

@@ -2,7 +2,7 @@
 
 #include "app/screens.h"
 #include "app/start_up.h"
-#include "questionnaire/evaluation.h"
+#include "questionnaire/question_procedure.h"
 #include "screen/frame.h"
 #include "summary/summary.h"
 

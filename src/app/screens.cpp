@@ -49,12 +49,12 @@ constexpr std::array<std::string_view, 10> kSplashLines = {
     "",
 };
 
+// The distribution notice says what the LICENSE file grants (the MIT licence).
 constexpr std::string_view kNoticeFirstLine =
-    "This program may be copied and given to others free of charge, provided that";
+    "This program is free software under the MIT licence: you may use, change,";
 constexpr std::string_view kNoticeSecondLine =
-    "it is passed on complete and unchanged, with this notice and the disclaimer.";
-constexpr std::string_view kNoticeCondition =
-    "This program may not be sold or made part of any product offered for sale.";
+    "copy, share and sell it, provided its copyright and licence notice go along.";
+constexpr std::string_view kNoticeCondition = "It is provided AS IS, WITHOUT WARRANTY OF ANY KIND.";
 
 // Each line opens with a blank so that its text keeps clear of the left border.
 constexpr std::array<std::string_view, 5> kContactLines = {

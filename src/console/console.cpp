@@ -12,7 +12,7 @@ std::string UpperCaseLetters(std::string_view text) {
   return upper;
 }
 
-Console::Console(KeyDevice& device, std::string_view arguments) : device_(device) {
+Console::Console(ConsoleDevice& device, std::string_view arguments) : device_(device) {
   const std::size_t first = arguments.find_first_not_of(' ');
   commandTail_ = first == std::string_view::npos ? "" : UpperCaseLetters(arguments.substr(first));
 }
@@ -43,15 +43,15 @@ std::string Console::ReadLine(std::string_view prompt) {
       const KeyEvent key = device_.Wait(*this);
       SetCursorVisible(false);
       switch (editor.Feed(key)) {
-        case LineEditor::Outcome::kEditing:
+        case LineEditor::KeyResult::kEditing:
           break;
-        case LineEditor::Outcome::kBeep:
+        case LineEditor::KeyResult::kBeep:
           Beep();
           break;
-        case LineEditor::Outcome::kEntered:
+        case LineEditor::KeyResult::kEntered:
           editing = false;
           break;
-        case LineEditor::Outcome::kBreak:
+        case LineEditor::KeyResult::kBreak:
           PrintText("*Break*", false);
           LineEnd();
           PrintText("Hit any key to return to system", false);

@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/console_device.h"
 #include "console/key.h"
-#include "console/key_device.h"
+#include "console/process_end.h"
 #include "console/screen_model.h"
 
 namespace mireltha {
@@ -14,7 +15,7 @@ namespace mireltha {
 class Console : public ScreenModel {
  public:
   // arguments: the program's arguments joined by single blanks.
-  Console(KeyDevice& device, std::string_view arguments);
+  Console(ConsoleDevice& device, std::string_view arguments);
 
   // Never waits: empty when no key is waiting. Break is no key.
   KeyText PollKey();
@@ -28,10 +29,8 @@ class Console : public ScreenModel {
   const std::string& CommandTail() const { return commandTail_; }
   [[noreturn]] void EndProcess(int status = exit_status::kNormal);
 
-  KeyDevice& Device() { return device_; }
-
  private:
-  KeyDevice& device_;
+  ConsoleDevice& device_;
   std::string commandTail_;
 };
 

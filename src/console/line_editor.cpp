@@ -55,10 +55,10 @@ void LineEditor::Redraw(std::size_t previousLength) {
   screen_.MoveCursor(RowOf(cursor_), ColumnOf(cursor_));
 }
 
-LineEditor::Outcome LineEditor::Feed(const KeyEvent& key) {
-  if (key.IsBreak()) return Outcome::kBreak;
+LineEditor::KeyResult LineEditor::Feed(const KeyEvent& key) {
+  if (key.IsBreak()) return KeyResult::kBreak;
   if (IsScanKey(key.text)) return FeedScanCode(ScanCode(key.text));
-  if (key.text.size() != 1) return Outcome::kBeep;
+  if (key.text.size() != 1) return KeyResult::kBeep;
   return FeedCharacter(static_cast<unsigned char>(key.text[0]));
 }
 
@@ -78,14 +78,14 @@ void LineEditor::Erase(std::size_t from, std::size_t to) {
   cursor_ = from;
 }
 
-LineEditor::Outcome LineEditor::FeedCharacter(unsigned char c) {
+LineEditor::KeyResult LineEditor::FeedCharacter(unsigned char c) {
   const std::size_t previousLength = line_.size();
-  Outcome outcome = Outcome::kEditing;
+  KeyResult result = KeyResult::kEditing;
   switch (c) {
     case ascii::kEnter:
-      return Outcome::kEntered;
+      return KeyResult::kEntered;
     case ascii::kCtrlC:
-      return Outcome::kBreak;
+      return KeyResult::kBreak;
     case ascii::kBackspace:
       if (cursor_ > 0) Erase(cursor_ - 1, cursor_);
       break;
@@ -96,21 +96,21 @@ LineEditor::Outcome LineEditor::FeedCharacter(unsigned char c) {
       const int blanks = kTabWidth - (ColumnOf(cursor_) - 1) % kTabWidth;
       for (int i = 0; i < blanks; ++i) {
         if (!PutCharacter(' ')) {
-          outcome = Outcome::kBeep;
+          result = KeyResult::kBeep;
           break;
         }
       }
       break;
     }
     default:
-      if (c < ' ') return Outcome::kBeep;
-      if (!PutCharacter(c)) return Outcome::kBeep;
+      if (c < ' ') return KeyResult::kBeep;
+      if (!PutCharacter(c)) return KeyResult::kBeep;
   }
   Redraw(previousLength);
-  return outcome;
+  return result;
 }
 
-LineEditor::Outcome LineEditor::FeedScanCode(unsigned char code) {
+LineEditor::KeyResult LineEditor::FeedScanCode(unsigned char code) {
   const std::size_t previousLength = line_.size();
   switch (code) {
     case scan::kLeft:
@@ -152,12 +152,12 @@ LineEditor::Outcome LineEditor::FeedScanCode(unsigned char code) {
     }
     default:
       if ((code >= scan::kF1 && code <= scan::kF10) || code == scan::kF11 || code == scan::kF12) {
-        return Outcome::kEditing;
+        return KeyResult::kEditing;
       }
-      return Outcome::kBeep;
+      return KeyResult::kBeep;
   }
   Redraw(previousLength);
-  return Outcome::kEditing;
+  return KeyResult::kEditing;
 }
 
 void LineEditor::Finish() {

@@ -13,12 +13,14 @@ namespace mireltha {
 class LineEditor {
  public:
   static constexpr std::size_t kMaxLength = 255;
-  enum class Outcome { kEditing, kBeep, kEntered, kBreak };
+  // What a fed key did: the line goes on, the key was refused (a beep), the line was entered,
+  // or break was pressed.
+  enum class KeyResult { kEditing, kBeep, kEntered, kBreak };
 
   // Starts editing at the screen's cursor.
   explicit LineEditor(ScreenModel& screen);
 
-  Outcome Feed(const KeyEvent& key);
+  KeyResult Feed(const KeyEvent& key);
   // Leaves the cursor after the last character of the line and ends the line.
   void Finish();
 
@@ -27,8 +29,8 @@ class LineEditor {
   bool InsertMode() const { return insertMode_; }
 
  private:
-  Outcome FeedCharacter(unsigned char c);
-  Outcome FeedScanCode(unsigned char code);
+  KeyResult FeedCharacter(unsigned char c);
+  KeyResult FeedScanCode(unsigned char code);
   bool PutCharacter(unsigned char c);
   void Erase(std::size_t from, std::size_t to);
   // Redraws the line over the cells it and its previous, longer form took.

@@ -6,13 +6,13 @@
 #include <functional>
 #include <string_view>
 
-#include "console/key_device.h"
+#include "console/console_device.h"
 
 namespace mireltha {
 
 struct ScriptExhausted {};
 
-class ScriptedKeyboard : public KeyDevice {
+class ScriptedKeyboard : public ConsoleDevice {
  public:
   // Each byte of the text is one key.
   ScriptedKeyboard& Type(std::string_view text);

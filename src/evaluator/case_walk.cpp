@@ -3,9 +3,8 @@
 #include <stdexcept>
 
 #include "evaluator/text.h"
-#include "questionnaire/evaluation.h"
-#include "questionnaire/sections.h"
-#include "summary/summary.h"
+#include "questionnaire/question_graph.h"
+#include "summary/statements.h"
 
 namespace mireltha::evaluator {
 
@@ -14,14 +13,10 @@ namespace {
 // No graph runs more tests than this in a row; more means the tables loop.
 constexpr int kLongestTestChain = 64;
 
-// The total and, for a case that reached the summary, the category, as the summary forms them.
+// The total as the summary forms it (so far, for a case cut short) and, for a case that reached
+// the summary, the category.
 void ScoreCase(EvaluationRecord& record, bool complete) {
-  record.totalScore = 0;
-  for (int axis = 1; axis <= 6; ++axis) {
-    record.totalScore = static_cast<std::int16_t>(record.totalScore +
-                                                  record.axisScore[static_cast<std::size_t>(axis)]);
-  }
-  record.causalityCategory = std::string(CategoryForTotal(record.totalScore));
+  ScoreRecord(record);
   if (!complete) record.causalityCategory.clear();
 }
 
@@ -166,7 +161,7 @@ void WalkCase(const AnswerSheet& sheet, CaseResult& result, AnswerChange change)
     PathEntry entry;
     entry.question = step.question;
     entry.answer = answer;
-    const Outcome& outcome = OutcomeOf(*ref.question, answer);
+    const AnswerOutcome& outcome = OutcomeOf(*ref.question, answer);
     entry.flag = outcome.flag;
     const EvaluationRecord before = record;
     step = ApplyAnswerOutcome(*ref.question, answer, record);

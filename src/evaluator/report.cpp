@@ -4,7 +4,7 @@
 
 #include "evaluator/graph_index.h"
 #include "evaluator/text.h"
-#include "summary/summary.h"
+#include "summary/statements.h"
 
 namespace mireltha::evaluator {
 

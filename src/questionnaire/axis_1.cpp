@@ -1,5 +1,5 @@
 // Axis I: previous general experience with the drug (questions 1 to 4).
-#include "questionnaire/sections.h"
+#include "questionnaire/question_graph.h"
 
 namespace mireltha {
 

@@ -1,16 +1,16 @@
 // Axis II: alternative etiologic candidates (questions 5 to 12, then the test on axis I).
-#include "questionnaire/sections.h"
+#include "questionnaire/question_graph.h"
 
 namespace mireltha {
 
 namespace {
 
 // Questions 7 and 8 show the same screen; only their number and the outcome of "N" differ.
-std::vector<ScreenLine> NewCandidatesLines() {
+std::vector<TextLine> NewCandidatesLines() {
   return {{"Are there any new alternative candidates that could explain this change?"}};
 }
 
-std::vector<ScreenLine> NewCandidatesPanel() {
+std::vector<TextLine> NewCandidatesPanel() {
   return {{"New alternative candidates include illnesses that develop AFTER the suspected"},
           {"drug was begun, and recent diagnostic or therapeutic interventions other than"},
           {"the suspected drug or other drugs."},
@@ -124,8 +124,8 @@ const Section& AxisIISection() {
                {"--------------", 1, "-------------", 40},
                {"Headache", 1, "Leg Paralysis", 40}},
               // Either answer records that the candidates were weighed, for axis V-C.
-              Outcome{2, -1, FlagChange::kSetAlternativeCandidate, Step::Question(14)},
-              Outcome{0, 0, FlagChange::kSetAlternativeCandidate, Step::Question(14)},
+              AnswerOutcome{2, -1, FlagChange::kSetAlternativeCandidate, Step::Question(14)},
+              AnswerOutcome{0, 0, FlagChange::kSetAlternativeCandidate, Step::Question(14)},
               {},
           },
           {

@@ -1,5 +1,5 @@
 // Axis III: timing of events (questions 14 to 17).
-#include "questionnaire/sections.h"
+#include "questionnaire/question_graph.h"
 
 namespace mireltha {
 
@@ -7,7 +7,7 @@ namespace {
 
 // Questions 16 and 17 share the advice on judging timing and the example table; only the
 // reaction in the example line differs.
-std::vector<ScreenLine> TimingPanel(std::string_view exampleLine) {
+std::vector<TextLine> TimingPanel(std::string_view exampleLine) {
   return {{"In assessing the timing of the occurrence, exacerbation or recurrence of the"},
           {"observed clinical manifestation, one must consider both THE LENGTH OF TIME"},
           {"THAT THE PATIENT WAS TAKING THE SUSPECTED DRUG and"},

@@ -1,5 +1,5 @@
 // Axis IV: drug levels and evidence of overdose (questions 18 to 23).
-#include "questionnaire/sections.h"
+#include "questionnaire/question_graph.h"
 
 namespace mireltha {
 
@@ -21,8 +21,8 @@ const Section& AxisIVSection() {
                {"Digoxin-Bradycardia"},
                {"Phenobarbital-Oversedation"}},
               // The answer is kept for the dechallenge and rechallenge axes; "D" keeps the flag.
-              Outcome{0, 0, FlagChange::kSetDoseRelated, Step::Question(19)},
-              Outcome{0, 0, FlagChange::kClearDoseRelated, Step::Question(24)},
+              AnswerOutcome{0, 0, FlagChange::kSetDoseRelated, Step::Question(19)},
+              AnswerOutcome{0, 0, FlagChange::kClearDoseRelated, Step::Question(24)},
               Then(Step::Question(24)),
           },
           {

@@ -1,5 +1,5 @@
 // Axis V-A: dechallenge, difficult assessments (questions 24, 26 to 29 and 31 to 37).
-#include "questionnaire/sections.h"
+#include "questionnaire/question_graph.h"
 
 namespace mireltha {
 

@@ -1,5 +1,5 @@
 // Axis V-B: absence of dechallenge (questions 38 to 40).
-#include "questionnaire/sections.h"
+#include "questionnaire/question_graph.h"
 
 namespace mireltha {
 

@@ -1,5 +1,5 @@
 // Axis V-C: improvement after dechallenge (questions 41 to 44 and 46).
-#include "questionnaire/sections.h"
+#include "questionnaire/question_graph.h"
 
 namespace mireltha {
 

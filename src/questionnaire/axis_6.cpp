@@ -1,12 +1,12 @@
 // Axis VI: rechallenge (questions 47, 49 to 53, 55 and 56).
-#include "questionnaire/sections.h"
+#include "questionnaire/question_graph.h"
 
 namespace mireltha {
 
 namespace {
 
 // Questions 53 and 56 both explain what a lower rechallenge dosage means.
-std::vector<ScreenLine> RechallengeDosagePanel() {
+std::vector<TextLine> RechallengeDosagePanel() {
   return {{"For a successful rechallenge of a dose-related CM, the dose and duration of"},
           {"the readministered drug should likely be at least as great as the dosage"},
           {"suspected of causing the first occurrence of the CM."},

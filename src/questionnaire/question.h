@@ -6,21 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "layout/text_line.h"
 #include "questionnaire/evaluation_record.h"
 
 namespace mireltha {
 
 enum class AnswerSet { kYesNoDontKnow, kYesNo };
 enum class Answer { kYes, kNo, kDontKnow };
-
-// One screen row: text from a column (an advance to it first when past column 1), optionally a
-// second text further right on the same row (the right column of a two-column table).
-struct ScreenLine {
-  std::string_view text;
-  int column = 1;
-  std::string_view rightText = {};
-  int rightColumn = 0;
-};
 
 struct Step;
 // A test on the record that shows no screen and reads no reply; it may change a score and
@@ -46,7 +38,8 @@ enum class FlagChange {
   kClearDoseRelated,
 };
 
-struct Outcome {
+// What an accepted answer does: a score change, a flag change and the next step.
+struct AnswerOutcome {
   int axis = 0;  // 1 to 6, or 0 for no score change
   int scoreChange = 0;
   FlagChange flag = FlagChange::kNone;
@@ -57,12 +50,12 @@ struct Question {
   int number = 0;
   AnswerSet answers = AnswerSet::kYesNo;
   int promptRowSelector = 0;
-  std::vector<ScreenLine> lines;
+  std::vector<TextLine> lines;
   int panelRow = 0;  // 0: no panel
-  std::vector<ScreenLine> panel;
-  Outcome yes;
-  Outcome no;
-  Outcome dontKnow;  // used by Y/N/D questions only
+  std::vector<TextLine> panel;
+  AnswerOutcome yes;
+  AnswerOutcome no;
+  AnswerOutcome dontKnow;  // used by Y/N/D questions only
 };
 
 struct Section {
@@ -72,11 +65,11 @@ struct Section {
 };
 
 // Builds an outcome: a score change and the next step.
-constexpr Outcome Then(Step next) {
-  return Outcome{0, 0, FlagChange::kNone, next};
+constexpr AnswerOutcome Then(Step next) {
+  return AnswerOutcome{0, 0, FlagChange::kNone, next};
 }
-constexpr Outcome Score(int axis, int change, Step next) {
-  return Outcome{axis, change, FlagChange::kNone, next};
+constexpr AnswerOutcome Score(int axis, int change, Step next) {
+  return AnswerOutcome{axis, change, FlagChange::kNone, next};
 }
 
 }  // namespace mireltha

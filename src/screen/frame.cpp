@@ -128,6 +128,16 @@ void PrintLineFrom(Console& console, int column, std::string_view text) {
   console.PrintText(text, true);
 }
 
+void PrintTextLine(Console& console, const TextLine& line) {
+  if (line.rightText.empty()) {
+    PrintLineFrom(console, line.column, line.text);
+    return;
+  }
+  if (line.column > 1) console.TabTo(line.column);
+  console.PrintText(line.text, false);
+  PrintLineFrom(console, line.rightColumn, line.rightText);
+}
+
 void PrintKeyPrompt(Session& session, int row, std::string_view prompt) {
   session.console.MoveCursor(row, CentreColumn(prompt));
   SetTitleColours(session);

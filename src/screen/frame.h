@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "layout/text_line.h"
 #include "screen/session.h"
 
 namespace mireltha {
@@ -33,6 +34,8 @@ void DrawFooter(Session& session);
 void DrawBoxedText(Session& session, std::string_view text);
 // One line of text from a column (reached by an advance when past column 1), then a line end.
 void PrintLineFrom(Console& console, int column, std::string_view text);
+// A question, panel or statement line, then a line end.
+void PrintTextLine(Console& console, const TextLine& line);
 // A key prompt centred on a fixed row, in the title colours, ending its line.
 void PrintKeyPrompt(Session& session, int row, std::string_view prompt);
 // Waits for a key and leaves its text in replyText.

@@ -1,9 +1,9 @@
 #include "summary/summary.h"
 
-#include <array>
 #include <string>
 
 #include "screen/frame.h"
+#include "summary/statements.h"
 
 namespace mireltha {
 
@@ -17,126 +17,15 @@ constexpr std::string_view kVerdictStart = "as a result of a drug is ";
 // Bright white, blinking, on black: the category word alone stands out.
 constexpr int kCategoryForeground = 31;
 
-constexpr std::array<std::string_view, 7> kHeadings = {
-    "",
-    "AXIS I - Previous General Experience With the Drug",
-    "AXIS II - Alternative Etiologic Agents",
-    "AXIS III - Timing of Events",
-    "AXIS IV - Drug Levels and Evidence of Overdose",
-    "AXIS V - Dechallenge",
-    "AXIS VI - Rechallenge",
-};
-
-std::vector<StatementLine> AxisIStatement(int score) {
-  switch (score) {
-    case 1:
-      return {{1, "The clinical manifestation  is well accepted as an ADR to the"},
-              {1, "suspected drug."}};
-    case 0:
-      return {{1, "The clinical manifestation is not well known or the"}, {1, "drug is too new."}};
-    case -1:
-      return {{1, "The clinical manifestation is previously unreported as an ADR"},
-              {1, "to a well known drug"}};
-    default:
-      return {};
-  }
-}
-
-std::vector<StatementLine> AxisIIStatement(int score) {
-  switch (score) {
-    case 2:
-      return {{1, "There is no good alternative candidate to explain this"},
-              {1, "clinical manifestation"}};
-    case 1:
-      return {{1, "This is an unexplained exacerbation or recurrence of an"},
-              {1, "underlying illness"}};
-    case 0:
-      return {{1, "Other candidates exist, but no good ones"}};
-    case -1:
-      return {{1, "There is a good alternative candidate to explain this"},
-              {1, "clinical manifestation"}};
-    default:
-      return {};
-  }
-}
-
-std::vector<StatementLine> AxisIIIStatement(int score) {
-  switch (score) {
-    case 1:
-      return {{1, "The timing is as expected for the adverse drug reaction to"},
-              {1, "occur with this drug"}};
-    case 0:
-      return {{1, "The timing of the CM in relation to the drug administration"},
-              {1, "is equivocal or non-assessable"}};
-    case -2:
-      return {{1, "The timing of the adverse drug reaction in relation to the"},
-              {1, "drug administration is inconsistent"}};
-    default:
-      return {};
-  }
-}
-
-std::vector<StatementLine> AxisIVStatement(int score) {
-  switch (score) {
-    case 1:
-      return {{1, "The drug level or other data provide unequivocal evidence of"}, {1, "overdose"}};
-    case 0:
-      return {{1, "The evidence supporting drug overdose is either"},
-              {1, "(1) Unobtained (2) Unknown or (3) Equivocal"}};
-    case -1:
-      return {{1, "The drug level is strongly against the possibility of"}, {1, "drug overdose"}};
-    default:
-      return {};
-  }
-}
-
-std::vector<StatementLine> AxisVStatement(int score) {
-  switch (score) {
-    case 1:
-      return {
-          {1, "(1) The clinical manifestation improves suitably after"},
-          {5, "dechallenge OR"},
-          {1, "(2) The nature of the clinical manifestation prevents assessment of dechallenge"},
-          {5, "for an otherwise likely adverse drug reaction"}};
-    case 0:
-      return {{1, "(1) The clinical manifestation improved after dechallenge"},
-              {5, "but the degree or rate of improvement are unexpected, OR"},
-              {1, "(2) The clinical manifestation has been treated by an auxiliary maneuver."}};
-    case -1:
-      return {{1, "(1) The clinical manifestation improves without dechallenge OR"},
-              {1, "(2) A potientially reversible clinical manifestation fails to improve after"},
-              {5, "dechallenge with the drug"}};
-    default:
-      return {};
-  }
-}
-
-std::vector<StatementLine> AxisVIStatement(int score) {
-  switch (score) {
-    case 1:
-      return {{1, "The clinical manifestation unequivocally recurs or exacerbates"},
-              {1, "on rechallenge with the drug"}};
-    case 0:
-      return {{1, "(1) No rechallenge with the drug was attempted, OR"},
-              {1, "(2) The response of the clinical manifestation was obscured by"},
-              {5, "an auxiliary maneuver"}};
-    case -1:
-      return {{1, "The clinical manifestation fails to recur or exacerbate"},
-              {1, "on rechallenge with the drug"}};
-    default:
-      return {};
-  }
-}
-
 // Every block but the first on page 2 is preceded by an empty line.
 void PrintAxisBlock(Console& console, const EvaluationRecord& record, int axis,
                     bool leadingEmptyLine) {
   if (leadingEmptyLine) console.PrintText("", true);
   console.PrintText(AxisHeading(axis), true);
   console.PrintText("", true);
-  for (const StatementLine& line :
+  for (const TextLine& line :
        AxisStatement(axis, record.axisScore[static_cast<std::size_t>(axis)])) {
-    PrintLineFrom(console, line.column, line.text);
+    PrintTextLine(console, line);
   }
 }
 
@@ -147,37 +36,6 @@ void PromptForKey(Session& session, int row) {
 }
 
 }  // namespace
-
-std::string_view AxisHeading(int axis) {
-  if (axis < 1 || axis > 6) return {};
-  return kHeadings[static_cast<std::size_t>(axis)];
-}
-
-std::vector<StatementLine> AxisStatement(int axis, int score) {
-  switch (axis) {
-    case 1:
-      return AxisIStatement(score);
-    case 2:
-      return AxisIIStatement(score);
-    case 3:
-      return AxisIIIStatement(score);
-    case 4:
-      return AxisIVStatement(score);
-    case 5:
-      return AxisVStatement(score);
-    case 6:
-      return AxisVIStatement(score);
-    default:
-      return {};
-  }
-}
-
-std::string_view CategoryForTotal(int total) {
-  if (total > 5) return "DEFINITE";
-  if (total == 4 || total == 5) return "PROBABLE";
-  if (total >= 0 && total < 4) return "POSSIBLE";
-  return "UNLIKELY";
-}
 
 void ShowSummary(Session& session, EvaluationRecord& record) {
   Console& console = session.console;
@@ -194,12 +52,7 @@ void ShowSummary(Session& session, EvaluationRecord& record) {
   console.ClearText();
   for (int axis = 4; axis <= 6; ++axis) PrintAxisBlock(console, record, axis, axis > 4);
 
-  // Added to rather than assigned: the record starts every evaluation at 0.
-  for (int axis = 1; axis <= 6; ++axis) {
-    record.totalScore = static_cast<std::int16_t>(record.totalScore +
-                                                  record.axisScore[static_cast<std::size_t>(axis)]);
-  }
-  record.causalityCategory = std::string(CategoryForTotal(record.totalScore));
+  ScoreRecord(record);
 
   console.PrintText("", true);
   console.PrintText("", true);

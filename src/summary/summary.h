@@ -2,27 +2,10 @@
 // causality category.
 #pragma once
 
-#include <string_view>
-#include <vector>
-
 #include "questionnaire/evaluation_record.h"
 #include "screen/session.h"
 
 namespace mireltha {
-
-struct StatementLine {
-  int column = 1;  // 1, or 5 for an indented line
-  std::string_view text;
-  bool operator==(const StatementLine&) const = default;
-};
-
-// The heading of an axis 1 to 6 on the summary pages.
-std::string_view AxisHeading(int axis);
-// The statement lines for an axis and the exact value of its score; empty for a value that
-// has no statement.
-std::vector<StatementLine> AxisStatement(int axis, int score);
-// "DEFINITE", "PROBABLE", "POSSIBLE" or "UNLIKELY".
-std::string_view CategoryForTotal(int total);
 
 // Draws both pages, waiting for a key after each; sets totalScore and causalityCategory.
 void ShowSummary(Session& session, EvaluationRecord& record);

@@ -193,8 +193,9 @@ class TerminalFaultsTest(unittest.TestCase):
                 terminal.start()
                 self.assertEqual(terminal.wait_exit(), 2)
                 lines = terminal.stderr().splitlines()
-                self.assertEqual(len(lines), 1, lines)
+                self.assertEqual(len(lines), 2, lines)  # the reason, then the usage line
                 self.assertTrue(lines[0].startswith("mireltha: "), lines[0])
+                self.assertTrue(lines[1].startswith("usage: mireltha [/C | /M]"), lines[1])
                 self.assertEqual(terminal.raw_output(), b"")
                 self.assertEqual(terminal.stty_after(), terminal.stty_before())
                 if target == "out.txt":

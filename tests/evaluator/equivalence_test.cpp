@@ -19,10 +19,11 @@
 #include "console/console.h"
 #include "console/scripted_keyboard.h"
 #include "evaluator/case_walk.h"
-#include "questionnaire/evaluation.h"
-#include "questionnaire/sections.h"
+#include "questionnaire/question_graph.h"
+#include "questionnaire/question_procedure.h"
 #include "screen/colour_scheme.h"
 #include "screen/session.h"
+#include "summary/statements.h"
 #include "summary/summary.h"
 
 namespace mireltha::evaluator {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Line coverage of the code under test by the fuzz inputs: builds the replay targets with
 # clang's source-based coverage in a build directory of its own, replays the inputs and prints
-# llvm-cov's report for each target. Needs clang++ and llvm-14 (llvm-cov, llvm-profdata).
+# llvm-cov's report for each target. Needs clang++ and llvm (llvm-cov, llvm-profdata).
 #
 #   tests/fuzz/coverage.sh <build directory> [folder of corpora, one sub-folder per target]
 #
@@ -13,8 +13,13 @@ build=${1:?usage: coverage.sh <build directory> [folder of corpora]}
 corpora=${2:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
-profdata=$(command -v llvm-profdata-14 || command -v llvm-profdata)
-cov=$(command -v llvm-cov-14 || command -v llvm-cov)
+# The default LLVM's tools (Debian package llvm), of the same version as the default clang++.
+profdata=$(command -v llvm-profdata || true)
+cov=$(command -v llvm-cov || true)
+if [ -z "$profdata" ] || [ -z "$cov" ]; then
+  echo "llvm-profdata or llvm-cov is missing; install them with: apt-get install llvm" >&2
+  exit 1
+fi
 
 flags="-fprofile-instr-generate -fcoverage-mapping"
 cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \

@@ -40,19 +40,20 @@ class EditorCheck {
     Verify();
   }
 
-  LineEditor::Outcome Feed(const KeyEvent& key) {
+  LineEditor::KeyResult Feed(const KeyEvent& key) {
     const std::string before = editor_.Line();
     const std::size_t cursorBefore = editor_.Cursor();
     const bool insert = editor_.InsertMode();
-    const LineEditor::Outcome outcome = editor_.Feed(key);
-    if (key.IsBreak()) Check(outcome == LineEditor::Outcome::kBreak, "break did not break");
+    const LineEditor::KeyResult outcome = editor_.Feed(key);
+    if (key.IsBreak()) Check(outcome == LineEditor::KeyResult::kBreak, "break did not break");
     if (!key.IsBreak() && key.text.size() == 1) {
       const auto c = static_cast<unsigned char>(key.text[0]);
       if (c >= 32) CheckTyped(c, before, cursorBefore, insert, outcome);
-      if (c == ascii::kEnter) Check(outcome == LineEditor::Outcome::kEntered, "Enter not entered");
-      if (c == ascii::kCtrlC) Check(outcome == LineEditor::Outcome::kBreak, "Ctrl-C not break");
+      if (c == ascii::kEnter)
+        Check(outcome == LineEditor::KeyResult::kEntered, "Enter not entered");
+      if (c == ascii::kCtrlC) Check(outcome == LineEditor::KeyResult::kBreak, "Ctrl-C not break");
     }
-    if (outcome == LineEditor::Outcome::kBeep) {
+    if (outcome == LineEditor::KeyResult::kBeep) {
       // A refused key may still have typed the blanks of a tab that fitted, nothing else.
       const bool tab = !key.IsBreak() && key.text == CharKey(ascii::kTab);
       if (!tab) Check(editor_.Line() == before, "a beeping key changed the line", &screen_);
@@ -83,18 +84,18 @@ class EditorCheck {
   }
 
   void CheckTyped(unsigned char c, const std::string& before, std::size_t cursor, bool insert,
-                  LineEditor::Outcome outcome) {
+                  LineEditor::KeyResult outcome) {
     const std::string& after = editor_.Line();
     if (!insert && cursor < before.size()) {
       std::string expected = before;
       expected[cursor] = static_cast<char>(c);
-      Check(after == expected && outcome == LineEditor::Outcome::kEditing, "overtype went wrong");
+      Check(after == expected && outcome == LineEditor::KeyResult::kEditing, "overtype went wrong");
     } else if (before.size() < LineEditor::kMaxLength) {
       std::string expected = before;
       expected.insert(cursor, 1, static_cast<char>(c));
-      Check(after == expected && outcome == LineEditor::Outcome::kEditing, "insert went wrong");
+      Check(after == expected && outcome == LineEditor::KeyResult::kEditing, "insert went wrong");
     } else {
-      Check(after == before && outcome == LineEditor::Outcome::kBeep,
+      Check(after == before && outcome == LineEditor::KeyResult::kBeep,
             "a character past 255 did not beep");
     }
   }
@@ -182,8 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       key = KeyEvent::Key(CharKey(data[i]));
     }
-    const LineEditor::Outcome outcome = check->Feed(key);
-    if (outcome == LineEditor::Outcome::kEntered || outcome == LineEditor::Outcome::kBreak) {
+    const LineEditor::KeyResult outcome = check->Feed(key);
+    if (outcome == LineEditor::KeyResult::kEntered || outcome == LineEditor::KeyResult::kBreak) {
       // The next reply line starts where this one ended, as at the next question.
       check->Finish();
       check = std::make_unique<EditorCheck>(screen);

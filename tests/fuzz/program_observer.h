@@ -11,7 +11,7 @@
 
 #include "console/screen_model.h"
 #include "fuzz/fuzz_check.h"
-#include "summary/summary.h"
+#include "summary/statements.h"
 
 namespace mireltha::fuzz {
 
@@ -152,7 +152,7 @@ class ProgramObserver {
                                            int score) {
     const auto lines = AxisStatement(axis, score);
     if (lines.empty()) return std::nullopt;
-    for (const StatementLine& line : lines) {
+    for (const TextLine& line : lines) {
       if (row > kScreenRows || !Shows(screen, row, line.column, line.text)) return std::nullopt;
       for (int column = 1; column < line.column; ++column) {
         if (screen.At(row, column).glyph != ' ') return std::nullopt;

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Installs the build into a temporary prefix and runs the installed program in a tmux pane up
-to the display-mode prompt; also renders the installed manual page.
+to the display-mode prompt; also renders the installed manual page and checks that the
+installed binary has lost the sections that name the compiler.
 
 usage: test_install.py CMAKE BUILD_DIR
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -13,7 +15,12 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 from harness import DISPLAY_MODE_PROMPT, Terminal  # noqa: E402
 
-INSTALLED = {Path("bin/mireltha"), Path("share/man/man1/mireltha.1.gz")}
+PROGRAMS = ["mireltha"]
+INSTALLED = ({Path(f"bin/{name}") for name in PROGRAMS}
+             | {Path(f"share/man/man1/{name}.1.gz") for name in PROGRAMS}
+             | {Path("share/doc/mireltha/copyright"), Path("share/doc/mireltha/changelog.gz"),
+                Path("share/lintian/overrides/mireltha")})
+UNNEEDED_SECTIONS = {".comment", ".note"}
 
 
 def main():
@@ -28,6 +35,14 @@ def main():
         files = {path.relative_to(prefix) for path in Path(prefix).rglob("*") if path.is_file()}
         if files != INSTALLED:
             sys.exit(f"installed {sorted(map(str, files))}, want {sorted(map(str, INSTALLED))}")
+
+        for name in PROGRAMS:
+            headers = subprocess.run(["readelf", "--section-headers", "--wide",
+                                      f"{prefix}/bin/{name}"],
+                                     capture_output=True, text=True, check=True).stdout
+            sections = set(re.findall(r"^\s*\[\s*\d+\]\s+(\S+)", headers, re.M))
+            if sections & UNNEEDED_SECTIONS:
+                sys.exit(f"bin/{name} keeps {sorted(sections & UNNEEDED_SECTIONS)}")
 
         env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80", MANPAGER="cat")
         page = subprocess.run(["man", "--warnings", "-l", f"{prefix}/share/man/man1/mireltha.1.gz"],

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Renders the manual page with man and fails on any warning (man exits 0 either way).
+"""Renders the manual page with man and fails on any warning (man exits 0 either way), and
+fails on any warning of mandoc's lint, which also checks the macros and the date.
 
 Also checks that the page names the version the project builds, and that every section the
 page is expected to have is there.
@@ -12,7 +13,8 @@ import shutil
 import subprocess
 import sys
 
-SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "EXIT STATUS", "ENVIRONMENT"]
+SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "EXIT STATUS", "ENVIRONMENT",
+            "BUGS", "AUTHORS"]
 
 
 def main():
@@ -21,7 +23,14 @@ def main():
     page, version = sys.argv[1], sys.argv[2]
     if shutil.which("man") is None:
         sys.exit("man is not installed (Debian packages man-db and groff-base)")
+    if shutil.which("mandoc") is None:
+        sys.exit("mandoc is not installed (Debian package mandoc)")
     failures = []
+    lint = subprocess.run(["mandoc", "-T", "lint", "-W", "warning", page], capture_output=True,
+                          text=True, timeout=60)
+    if lint.returncode != 0 or (lint.stdout + lint.stderr).strip():
+        failures.append(f"mandoc -T lint -W warning (exit status {lint.returncode}):\n"
+                        f"{(lint.stdout + lint.stderr).rstrip()}")
     for width in ("80", "60"):
         env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH=width, MANPAGER="cat", PAGER="cat")
         run = subprocess.run(["man", "--warnings", "-l", page], capture_output=True, text=True,
@@ -42,7 +51,7 @@ def main():
         print(failure)
     if failures:
         sys.exit(1)
-    print("manual page renders without warnings")
+    print("manual page renders and lints without warnings")
 
 
 if __name__ == "__main__":

@@ -1,18 +1,29 @@
 #!/usr/bin/env python3
-"""Builds the .deb with CPack and checks it: the program and the manual page under /usr, and a
-Depends field that names the package of every shared library the program needs, as
-dpkg-shlibdeps computes it from the binary.
+"""Builds the .deb with CPack and checks it: the programs, their manual pages and the package's
+documents under /usr; a Depends field that names the package of every shared library the
+program needs, as dpkg-shlibdeps computes it from the binary; a changelog whose latest entry is
+the package's version and a copyright file that carries LICENSE; and lintian, which must report
+no error or warning, no unneeded section, and none of the hardening tags given (a comma-separated
+list, or "none" for a build without the hardening flags).
 
-usage: test_package.py CPACK BUILD_DIR PROGRAM
+usage: test_package.py CPACK BUILD_DIR PROGRAM LICENSE HARDENING_TAGS
 """
+import gzip
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
 from pathlib import Path
 
-CONTENTS = {"./usr/bin/mireltha", "./usr/share/man/man1/mireltha.1.gz"}
+PROGRAMS = ["mireltha"]
+CONTENTS = ({f"./usr/bin/{name}" for name in PROGRAMS}
+            | {f"./usr/share/man/man1/{name}.1.gz" for name in PROGRAMS}
+            | {"./usr/share/doc/mireltha/copyright", "./usr/share/doc/mireltha/changelog.gz",
+               "./usr/share/lintian/overrides/mireltha"})
+# Information tags the install rules prevent.
+INSTALL_TAGS = {"binary-has-unneeded-section"}
 
 
 def output(*command):
@@ -49,10 +60,71 @@ def library_packages(program):
     return packages
 
 
+def licence_text(text):
+    """The words of a licence, whatever its line breaks and indentation."""
+    return " ".join(text.split())
+
+
+def copyright_failures(path, licence_file):
+    """The copyright file's licence against LICENSE, paragraph by paragraph."""
+    failures = []
+    with open(path, encoding="utf-8") as source:
+        paragraphs = source.read().split("\n\n")
+    if not paragraphs[0].startswith("Format: https://www.debian.org/doc/packaging-manuals/"
+                                    "copyright-format/1.0/"):
+        failures.append("the copyright file is not in the machine-readable format")
+    files = [p for p in paragraphs if p.startswith("Files: *")]
+    if not files or "License: Expat" not in files[0]:
+        failures.append("no \"Files: *\" paragraph under License: Expat")
+    stand_alone = [p for p in paragraphs if p.startswith("License: Expat\n")]
+    if len(stand_alone) != 1:
+        return failures + ["no License: Expat paragraph with the licence text"]
+    shipped = "\n".join("" if line == " ." else line[1:]
+                        for line in stand_alone[0].splitlines()[1:])
+    with open(licence_file, encoding="utf-8") as source:
+        licence = source.read()
+    body = licence.split("\n\n", 2)[2]  # after the title and the copyright line
+    if licence_text(shipped) != licence_text(body):
+        failures.append("the copyright file's licence text is not that of LICENSE")
+    holder = re.search(r"^Copyright \(c\) (.+)$", licence, re.M)
+    if holder is None or f"Copyright: {holder.group(1)}" not in files[0]:
+        failures.append("the copyright file does not name the holder of LICENSE")
+    return failures
+
+
+def changelog_failures(path, version):
+    with gzip.open(path, "rt", encoding="utf-8") as source:
+        first = source.readline()
+    entry = re.match(r"^mireltha \(([^)]+)\) \S+; urgency=\S+$", first)
+    if entry is None:
+        return [f"the changelog does not open with an entry: {first!r}"]
+    if entry.group(1) != version:
+        return [f"the changelog's latest entry is {entry.group(1)}, the package {version}"]
+    return []
+
+
+def lintian_failures(deb, forbidden_tags):
+    if shutil.which("lintian") is None:
+        return ["lintian is not installed (Debian package lintian)"]
+    run = subprocess.run(["lintian", "--display-info", "--fail-on", "error,warning", deb],
+                         capture_output=True, text=True, timeout=240)
+    tags = run.stdout.strip()
+    failures = []
+    if run.returncode != 0 or re.search(r"^[EW]: ", tags, re.M):
+        failures.append(f"lintian reports (exit status {run.returncode}):\n{tags}\n{run.stderr}")
+    for line in tags.splitlines():
+        tag = re.match(r"^I: \S+: (\S+)", line)
+        if tag and tag.group(1) in forbidden_tags:
+            failures.append(f"lintian: {line}")
+    return failures
+
+
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 6:
         sys.exit(__doc__)
-    cpack, build, program = sys.argv[1:]
+    cpack, build, program, licence_file, hardening_tags = sys.argv[1:]
+    forbidden_tags = INSTALL_TAGS | (set() if hardening_tags == "none"
+                                     else set(hardening_tags.split(",")))
     with tempfile.TemporaryDirectory() as directory:
         run = subprocess.run([cpack, "-G", "DEB", "-B", directory], cwd=build,
                              capture_output=True, text=True, timeout=240)
@@ -77,11 +149,20 @@ def main():
                 failures.append(f"Depends \"{depends}\" lacks {package}, which holds {library}")
         if not named:
             failures.append("the package has no Depends field")
+
+        version = output("dpkg-deb", "--field", deb, "Version").strip()
+        unpacked = os.path.join(directory, "unpacked")
+        output("dpkg-deb", "--extract", deb, unpacked)
+        documents = os.path.join(unpacked, "usr/share/doc/mireltha")
+        failures += copyright_failures(os.path.join(documents, "copyright"), licence_file)
+        failures += changelog_failures(os.path.join(documents, "changelog.gz"), version)
+        failures += lintian_failures(deb, forbidden_tags)
     for failure in failures:
         print(failure)
     if failures:
         sys.exit(1)
-    print(f"the .deb holds the program and the manual page; Depends: {depends}")
+    print(f"the .deb holds the programs, manual pages and documents, lintian finds nothing to "
+          f"report; Depends: {depends}")
 
 
 if __name__ == "__main__":

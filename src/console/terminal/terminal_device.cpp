@@ -217,18 +217,17 @@ void TerminalDevice::ReadInput() {
   throw ProcessEnd{exit_status::kEndOfInput};
 }
 
-bool TerminalDevice::Pump(int waitMs) {
+void TerminalDevice::Pump(int waitMs) {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.ReadFd(), POLLIN, 0}};
   const int ready = poll(fds, 2, waitMs);
   if (ready < 0) {
-    if (errno == EINTR || errno == EAGAIN) return true;  // a signal: the pipe has it
+    if (errno == EINTR || errno == EAGAIN) return;  // a signal: the pipe has it
     farewell_ = "cannot wait for the terminal's input";
     throw ProcessEnd{exit_status::kEndOfInput};
   }
-  if (ready == 0) return false;
+  if (ready == 0) return;
   if (fds[1].revents != 0) HandleSignals();
   if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) ReadInput();
-  return true;
 }
 
 std::optional<KeyEvent> TerminalDevice::Poll() {

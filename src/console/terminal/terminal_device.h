@@ -10,7 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "console/key_device.h"
+#include "console/console_device.h"
+#include "console/process_end.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/renderer.h"
 #include "console/terminal/signals.h"
@@ -24,7 +25,7 @@ struct TerminalError {
   std::string message;
 };
 
-class TerminalDevice : public KeyDevice {
+class TerminalDevice : public ConsoleDevice {
  public:
   // Call only when TerminalProblem() has found nothing. Throws TerminalError.
   TerminalDevice();
@@ -49,8 +50,8 @@ class TerminalDevice : public KeyDevice {
  private:
   // Modes, colours, surface and key table, once the library's screen exists.
   void SetUp();
-  // Handles what poll() reported; waitMs -1 blocks. Returns false when nothing was ready.
-  bool Pump(int waitMs);
+  // Handles what poll() reported; waitMs -1 blocks.
+  void Pump(int waitMs);
   void HandleSignals();
   void ReadInput();
   void UpdateSize();

@@ -1,8 +1,11 @@
-// The eight axis sections in the order a run meets them, and the tests between questions.
+// The question graph: the eight axis sections in the order a run meets them, the walk from an
+// accepted answer to the next question or the summary, and the tests on the record between
+// questions. Pure data and rules: it draws nothing and reads no key.
 #pragma once
 
 #include <span>
 
+#include "questionnaire/evaluation_record.h"
 #include "questionnaire/question.h"
 
 namespace mireltha {
@@ -26,6 +29,17 @@ struct QuestionRef {
   const Question* question = nullptr;
 };
 QuestionRef FindQuestion(int number);
+
+// The outcome of an accepted answer in the question's table.
+const AnswerOutcome& OutcomeOf(const Question& question, Answer answer);
+// Applies an accepted answer's score change and flag to the record; returns the step it leads
+// to, which may be a test not yet run (for a walk that reports each test).
+Step ApplyAnswerOutcome(const Question& question, Answer answer, EvaluationRecord& record);
+// Applies an accepted answer to the record and follows the tests that come after it: the next
+// step is a question or the summary.
+Step ApplyAnswer(const Question& question, Answer answer, EvaluationRecord& record);
+// Runs tests until the step is a question or the summary.
+Step ResolveStep(Step step, EvaluationRecord& record);
 
 // Tests on the record that choose the next step without a screen.
 Step TestAfterQuestion12(EvaluationRecord& record);  // axis I at +1 gives axis II +1

@@ -1,8 +1,19 @@
-#include "questionnaire/sections.h"
+#include "questionnaire/question_graph.h"
 
 #include <array>
 
 namespace mireltha {
+
+const AnswerOutcome& OutcomeOf(const Question& question, Answer answer) {
+  switch (answer) {
+    case Answer::kYes:
+      return question.yes;
+    case Answer::kNo:
+      return question.no;
+    default:
+      return question.dontKnow;
+  }
+}
 
 std::span<const Section* const> AllSections() {
   static const std::array<const Section*, 8> sections = {
@@ -19,6 +30,36 @@ QuestionRef FindQuestion(int number) {
     }
   }
   return {};
+}
+
+Step ResolveStep(Step step, EvaluationRecord& record) {
+  while (step.kind == Step::Kind::kTest) step = step.test(record);
+  return step;
+}
+
+Step ApplyAnswerOutcome(const Question& question, Answer answer, EvaluationRecord& record) {
+  const AnswerOutcome& outcome = OutcomeOf(question, answer);
+  if (outcome.axis >= 1 && outcome.axis <= 6) {
+    record.axisScore[static_cast<std::size_t>(outcome.axis)] += outcome.scoreChange;
+  }
+  switch (outcome.flag) {
+    case FlagChange::kNone:
+      break;
+    case FlagChange::kSetAlternativeCandidate:
+      record.alternativeCandidateFlag = true;
+      break;
+    case FlagChange::kSetDoseRelated:
+      record.doseRelatedFlag = true;
+      break;
+    case FlagChange::kClearDoseRelated:
+      record.doseRelatedFlag = false;
+      break;
+  }
+  return outcome.next;
+}
+
+Step ApplyAnswer(const Question& question, Answer answer, EvaluationRecord& record) {
+  return ResolveStep(ApplyAnswerOutcome(question, answer, record), record);
 }
 
 Step TestAfterQuestion12(EvaluationRecord& record) {

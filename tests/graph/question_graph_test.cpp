@@ -14,8 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "questionnaire/evaluation.h"
-#include "questionnaire/sections.h"
+#include "questionnaire/question_graph.h"
 
 namespace mireltha {
 namespace {

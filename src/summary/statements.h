@@ -1,0 +1,25 @@
+// What the summary says, as data apart from its screens: the axis headings, one statement for
+// each listed final score of an axis, the scoring of a finished record and its category.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "layout/text_line.h"
+#include "questionnaire/evaluation_record.h"
+
+namespace mireltha {
+
+// The heading of an axis 1 to 6 on the summary pages.
+std::string_view AxisHeading(int axis);
+// The statement lines for an axis and the exact value of its score; empty for a value that
+// has no statement.
+const std::vector<TextLine>& AxisStatement(int axis, int score);
+// "DEFINITE", "PROBABLE", "POSSIBLE" or "UNLIKELY".
+std::string_view CategoryForTotal(int total);
+
+// Adds the six axis scores to the total in 16 bits, wrapping as the record's field does, and
+// sets the category for the total.
+void ScoreRecord(EvaluationRecord& record);
+
+}  // namespace mireltha
