@@ -6,11 +6,17 @@
 
 #include "console/key.h"
 #include "screen/colour_scheme.h"
-#include "test_support.h"
+#include "support/screens.h"
+#include "support/scripted_console.h"
 
 namespace mireltha {
 namespace {
 
+using testing::kDontKnowLine;
+using testing::kNoLine;
+using testing::kRedoFromStart;
+using testing::kYesLine;
+using testing::Scribble;
 using testing::ScriptedConsole;
 using testing::Trimmed;
 
@@ -24,15 +30,6 @@ void ExpectColours(const ScreenModel& screen, int row, int first, int last, int 
   for (int column = first; column <= last; ++column) {
     ASSERT_EQ(screen.At(row, column).foreground, foreground) << row << "," << column;
     ASSERT_EQ(screen.At(row, column).background, background) << row << "," << column;
-  }
-}
-
-// Puts text on every row so that a frame routine must clear what it claims to.
-void Scribble(ScreenModel& screen) {
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      screen.SetCell(row, column, Cell{'#', 2, 3});
-    }
   }
 }
 
@@ -240,10 +237,10 @@ TEST_P(AnswerPromptTest, RowsAndReply) {
   const int r = c.firstRow;
   const int askRow = c.withDontKnow ? r + 4 : r + 3;
   for (int row = 3; row < r; ++row) EXPECT_EQ(Trimmed(first, row), "") << row;
-  EXPECT_EQ(Trimmed(first, r), "Y = Yes");
-  EXPECT_EQ(Trimmed(first, r + 1), "N = No");
+  EXPECT_EQ(Trimmed(first, r), kYesLine);
+  EXPECT_EQ(Trimmed(first, r + 1), kNoLine);
   if (c.withDontKnow) {
-    EXPECT_EQ(Trimmed(first, r + 2), "D = Don't Know");
+    EXPECT_EQ(Trimmed(first, r + 2), kDontKnowLine);
   }
   EXPECT_EQ(Trimmed(first, askRow - 1), "");
   EXPECT_EQ(first.TextAt(askRow, 1, 12), "Which One?  ");
@@ -285,7 +282,7 @@ TEST(AnswerLineTest, EmptyLineAndRedo) {
   AskYesNo(session);
   EXPECT_EQ(session.replyText, "n");
   EXPECT_EQ(Trimmed(sc.console, 9), "Which One? y,n");
-  EXPECT_EQ(Trimmed(sc.console, 10), "Redo from start");
+  EXPECT_EQ(Trimmed(sc.console, 10), kRedoFromStart);
   EXPECT_EQ(Trimmed(sc.console, 11), "Which One? n");
 }
 

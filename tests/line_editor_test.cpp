@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "console/key.h"
-#include "test_support.h"
+#include "support/screens.h"
+#include "support/scripted_console.h"
 
 namespace mireltha {
 namespace {
 
+using testing::kRedoFromStart;
+using testing::kReturnToSystem;
+using testing::kWhichOne;
 using testing::ScriptedConsole;
 using testing::Trimmed;
 
@@ -177,10 +181,10 @@ TEST(ReadLineRedoTest, UnacceptableLineAsksAgain) {
     SCOPED_TRACE(c.typed);
     ScriptedConsole sc;
     sc.keyboard.TypeLine(c.typed).TypeLine(" y");
-    EXPECT_EQ(sc.console.ReadLine("Which One? "), "y");
+    EXPECT_EQ(sc.console.ReadLine(kWhichOne), "y");
     EXPECT_EQ(sc.keyboard.Bells(), 0);
-    EXPECT_EQ(Trimmed(sc.console, 1), std::string("Which One? ") + c.typed);
-    EXPECT_EQ(Trimmed(sc.console, 2), "Redo from start");
+    EXPECT_EQ(Trimmed(sc.console, 1), kWhichOne + c.typed);
+    EXPECT_EQ(Trimmed(sc.console, 2), kRedoFromStart);
     EXPECT_EQ(Trimmed(sc.console, 3), "Which One?  y");
     EXPECT_EQ(sc.console.CursorRow(), 4);
     EXPECT_EQ(sc.console.CursorColumn(), 1);
@@ -191,7 +195,7 @@ TEST(ReadLineTest, CursorShownOnlyWhileWaiting) {
   ScriptedConsole sc;
   sc.keyboard.TypeLine("a,").PressScan(scan::kLeft).TypeLine("n");
   ASSERT_FALSE(sc.console.CursorVisible());
-  EXPECT_EQ(sc.console.ReadLine("Which One? "), "n");
+  EXPECT_EQ(sc.console.ReadLine(kWhichOne), "n");
   ASSERT_EQ(sc.screens.size(), 6u);
   for (const ScreenModel& shown : sc.screens) EXPECT_TRUE(shown.CursorVisible());
   EXPECT_FALSE(sc.console.CursorVisible());
@@ -315,10 +319,10 @@ TEST(ReadLineTest, EchoScrollsTheViewportAtItsBottom) {
   sc.console.MoveCursor(24, 1);
   const std::string typed(75, 'a');
   sc.keyboard.TypeLine(typed);
-  EXPECT_EQ(sc.console.ReadLine("Which One? "), typed);
+  EXPECT_EQ(sc.console.ReadLine(kWhichOne), typed);
 
   const ScreenModel& shown = sc.screens.back();
-  EXPECT_EQ(shown.RowText(23), "Which One? " + std::string(69, 'a'));
+  EXPECT_EQ(shown.RowText(23), kWhichOne + std::string(69, 'a'));
   EXPECT_EQ(Trimmed(shown, 24), std::string(6, 'a'));
   EXPECT_EQ(shown.CursorRow(), 24);
   EXPECT_EQ(shown.CursorColumn(), 7);
@@ -338,9 +342,9 @@ TEST(ReadLineTest, LongLineInANarrowViewportShowsItsEnd) {
   std::string typed;
   for (int i = 0; i < 200; ++i) typed += static_cast<char>('A' + i % 26);
   sc.keyboard.Type(typed).PressScan(scan::kHome).PressScan(scan::kEnd).TypeLine("");
-  EXPECT_EQ(sc.console.ReadLine("Which One? "), typed);
+  EXPECT_EQ(sc.console.ReadLine(kWhichOne), typed);
 
-  const std::string whole = "Which One? " + typed;  // 211 characters, from row 2 column 1
+  const std::string whole = kWhichOne + typed;  // 211 characters, from row 2 column 1
   const ScreenModel& shown = sc.screens.back();
   EXPECT_EQ(shown.RowText(1), whole.substr(80, 80));
   EXPECT_EQ(Trimmed(shown, 2), whole.substr(160));
@@ -384,7 +388,7 @@ TEST_P(ReadLineBreakTest, EndsTheProcessAfterAKey) {
   ASSERT_GE(sc.screens.size(), 2u);
   for (std::size_t i = sc.screens.size() - 2; i < sc.screens.size(); ++i) {
     EXPECT_EQ(Trimmed(sc.screens[i], 1), c.row1);
-    EXPECT_EQ(Trimmed(sc.screens[i], 2), "Hit any key to return to system");
+    EXPECT_EQ(Trimmed(sc.screens[i], 2), kReturnToSystem);
   }
   EXPECT_TRUE(sc.console.CursorVisible());
 }

@@ -16,9 +16,13 @@
 #include "questionnaire/question_procedure.h"
 #include "screen/colour_scheme.h"
 #include "screen/session.h"
+#include "support/screens.h"
 
 namespace mireltha {
 namespace {
+
+using testing::AtFreshPrompt;
+using testing::QuestionNumber;
 
 // The question expected on screen and the reply typed there.
 using Steps = std::vector<std::pair<int, std::string>>;
@@ -27,21 +31,6 @@ Steps Join(std::initializer_list<Steps> parts) {
   Steps joined;
   for (const Steps& part : parts) joined.insert(joined.end(), part.begin(), part.end());
   return joined;
-}
-
-// The number after "Question #" in the header, or -1 when the header does not show one.
-int HeaderNumber(const ScreenModel& screen) {
-  if (screen.TextAt(1, 67, 76) != "Question #") return -1;
-  try {
-    return std::stoi(screen.TextAt(1, 77, 80));
-  } catch (const std::exception&) {
-    return -1;
-  }
-}
-
-// A key wait at an empty "Which One? " prompt: the first key of a reply.
-bool AtFreshPrompt(const ScreenModel& screen) {
-  return screen.CursorColumn() == 12 && screen.TextAt(screen.CursorRow(), 1, 11) == "Which One? ";
 }
 
 struct RunResult {
@@ -61,7 +50,7 @@ RunResult Drive(const Steps& steps, const EvaluationRecord& start = {}) {
   for (const auto& step : steps) keyboard.TypeLine(step.second);
   RunResult result;
   keyboard.OnWait([&result](const ScreenModel& screen) {
-    if (AtFreshPrompt(screen)) result.shown.push_back(HeaderNumber(screen));
+    if (AtFreshPrompt(screen)) result.shown.push_back(QuestionNumber(screen));
   });
   result.record = start;
   try {

@@ -14,11 +14,17 @@
 #include "questionnaire/question_procedure.h"
 #include "screen/colour_scheme.h"
 #include "screen/session.h"
-#include "test_support.h"
+#include "support/screens.h"
 
 namespace mireltha {
 namespace {
 
+using testing::AtFreshPrompt;
+using testing::kDontKnowLine;
+using testing::kNoLine;
+using testing::kRedoFromStart;
+using testing::kWhichOne;
+using testing::kYesLine;
 using testing::Trimmed;
 
 constexpr unsigned char kRule = 196;
@@ -495,11 +501,6 @@ const ScreenCase& CaseOf(int number) {
   throw std::out_of_range("no screen case for question " + std::to_string(number));
 }
 
-// A key wait at an empty "Which One? " prompt.
-bool AtFreshPrompt(const ScreenModel& screen) {
-  return screen.CursorColumn() == 12 && screen.TextAt(screen.CursorRow(), 1, 11) == "Which One? ";
-}
-
 struct Shown {
   std::vector<ScreenModel> screens;  // at every empty prompt, in order
   int bells = 0;
@@ -589,9 +590,9 @@ void ExpectQuestionScreen(const ScreenModel& screen, const ScreenCase& c) {
   const int lastPromptRow = LastPromptRow(c);
   ASSERT_LT(row - 1, c.promptRow) << "question lines run into the prompt";
   row = c.promptRow;
-  exact[row++] = "Y = Yes";
-  exact[row++] = "N = No";
-  if (c.dontKnow) exact[row++] = "D = Don't Know";
+  exact[row++] = kYesLine;
+  exact[row++] = kNoLine;
+  if (c.dontKnow) exact[row++] = kDontKnowLine;
   exact[row++] = "";
   exact[row] = "Which One?";
   if (c.panelFirst != 0) {
@@ -623,7 +624,7 @@ void ExpectQuestionScreen(const ScreenModel& screen, const ScreenCase& c) {
     const auto it = exact.find(r);
     EXPECT_EQ(text, it == exact.end() ? std::string() : it->second) << "row " << r;
   }
-  EXPECT_EQ(screen.TextAt(lastPromptRow, 1, 11), "Which One? ");
+  EXPECT_EQ(screen.TextAt(lastPromptRow, 1, 11), kWhichOne);
   for (const std::string& word : c.words) {
     EXPECT_TRUE(ContainsAny(proseText, word)) << "missing \"" << word << "\" in: " << proseText;
   }
@@ -752,8 +753,8 @@ TEST(QuestionRedrawTest, ACommaAsksForTheReplyAgainBelowThePrompt) {
   const ScreenModel& redo = shown.screens[1];
   EXPECT_EQ(shown.bells, 0);
   EXPECT_EQ(Trimmed(redo, 10), "Which One? y,n");
-  EXPECT_EQ(Trimmed(redo, 11), "Redo from start");
-  EXPECT_EQ(redo.TextAt(12, 1, 11), "Which One? ");
+  EXPECT_EQ(Trimmed(redo, 11), kRedoFromStart);
+  EXPECT_EQ(redo.TextAt(12, 1, 11), kWhichOne);
   EXPECT_EQ(redo.CursorRow(), 12);
   EXPECT_EQ(redo.CursorColumn(), 12);
   for (int row : {1, 2, 3, 4, 6, 9, 13, 23, 24}) {
@@ -779,15 +780,14 @@ TEST(QuestionRedrawTest, RepeatedCommasAtQuestion24ScrollTheTextArea) {
     ExpectQuestionScreen(first, q24);
 
     EXPECT_EQ(Trimmed(once, 20), "Which One? a,b");
-    EXPECT_EQ(Trimmed(once, 21), "Redo from start");
-    EXPECT_EQ(once.TextAt(22, 1, 11), "Which One? ");
+    EXPECT_EQ(Trimmed(once, 21), kRedoFromStart);
+    EXPECT_EQ(once.TextAt(22, 1, 11), kWhichOne);
     EXPECT_EQ(once.CursorRow(), 22);
 
     // The second one writes over the footer.
     EXPECT_EQ(Trimmed(twice, 22), "Which One? a,b");
-    EXPECT_EQ(twice.TextAt(23, 1, 16),
-              "Redo from start" + std::string(1, static_cast<char>(kRule)));
-    EXPECT_EQ(twice.TextAt(24, 1, 11), "Which One? ");
+    EXPECT_EQ(twice.TextAt(23, 1, 16), kRedoFromStart + std::string(1, static_cast<char>(kRule)));
+    EXPECT_EQ(twice.TextAt(24, 1, 11), kWhichOne);
     EXPECT_EQ(twice.CursorRow(), 24);
 
     // The third scrolls rows 3 to 25 up by one.
@@ -798,7 +798,7 @@ TEST(QuestionRedrawTest, RepeatedCommasAtQuestion24ScrollTheTextArea) {
       EXPECT_EQ(thrice.RowText(row), twice.RowText(row + 1)) << "row " << row;
     }
     EXPECT_EQ(thrice.TextAt(23, 1, 14), "Which One? a,b");
-    EXPECT_EQ(Trimmed(thrice, 24), "Redo from start");
+    EXPECT_EQ(Trimmed(thrice, 24), kRedoFromStart);
     EXPECT_EQ(Trimmed(thrice, 25), "Which One?");
     EXPECT_EQ(thrice.CursorRow(), 25);
     EXPECT_EQ(thrice.CursorColumn(), 12);

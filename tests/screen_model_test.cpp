@@ -10,11 +10,13 @@
 
 #include "console/console.h"
 #include "console/key.h"
-#include "test_support.h"
+#include "support/screens.h"
+#include "support/scripted_console.h"
 
 namespace mireltha {
 namespace {
 
+using testing::ScriptedConsole;
 using testing::Trimmed;
 
 // Every cell of the row holds the glyph in the colours.

@@ -6,21 +6,19 @@
 #include <vector>
 
 #include "screen/frame.h"
-#include "test_support.h"
+#include "support/screens.h"
+#include "support/scripted_console.h"
 
 namespace mireltha {
 namespace {
 
+using testing::Col;
+using testing::kPressAnyKey;
+using testing::kRestartPrompt;
 using testing::ScriptedConsole;
 using testing::Trimmed;
 
-constexpr std::string_view kRestartPrompt =
-    "PRESS R TO RESTART PROGRAM OR ANY OTHER KEY TO EXIT TO DOS";
 constexpr std::string_view kCitation = "Kramer, et al. JAMA 1979; 242:623-32.";
-
-std::string Col(int column, std::string_view text) {
-  return std::string(static_cast<std::size_t>(column - 1), ' ') + std::string(text);
-}
 
 std::string Glyphs(unsigned char glyph, int count = 1) {
   return std::string(static_cast<std::size_t>(count), static_cast<char>(glyph));
@@ -87,7 +85,7 @@ TEST(ShowSplash, BoxTextsAndColoursInBothSchemes) {
       EXPECT_FALSE(line.text.empty()) << row;
       EXPECT_EQ(line.column, CentreColumn(line.text)) << row;
     }
-    EXPECT_EQ(Trimmed(screen, 23), Col(28, "PRESS ANY KEY TO CONTINUE"));
+    EXPECT_EQ(Trimmed(screen, 23), Col(28, kPressAnyKey));
     for (int row : {1, 2, 3, 4, 17, 18, 19, 20, 21, 22, 24, 25}) {
       EXPECT_EQ(Trimmed(screen, row), "") << row;
     }
@@ -147,7 +145,7 @@ TEST(ShowIntroduction, RowsCitationBoxAndPrompt) {
         "",
         "",
         "",
-        Col(28, "PRESS ANY KEY TO CONTINUE"),
+        Col(28, kPressAnyKey),
         "",
         "",
     };

@@ -15,7 +15,7 @@
 #include "app/program.h"
 #include "console/console.h"
 #include "console/scripted_keyboard.h"
-#include "fuzz/program_observer.h"
+#include "support/program_observer.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MIRELTHA_ASAN 1
@@ -60,22 +60,22 @@ class SoakUser {
     }
     if (keyboard_.KeysLeft() > 0) return;  // still typing what was planned
     switch (observer_.Kind()) {
-      case fuzz::ScreenKind::kQuestion:
+      case testing::ScreenKind::kQuestion:
         TypeReply(screen);
-        if (++questions_ > kMaxQuestions) fuzz::Fail("an evaluation that never ends", &screen);
+        if (++questions_ > kMaxQuestions) testing::Fail("an evaluation that never ends", &screen);
         break;
-      case fuzz::ScreenKind::kClosing:
+      case testing::ScreenKind::kClosing:
         questions_ = 0;
         keyboard_.Press(CharKey(observer_.Summaries() < target_ ? (Pick(2) ? 'r' : 'R') : 'q'));
         break;
-      case fuzz::ScreenKind::kBreak:
-        fuzz::Fail("the soak user never breaks", &screen);
+      case testing::ScreenKind::kBreak:
+        testing::Fail("the soak user never breaks", &screen);
       default:
         keyboard_.Press(CharKey(' '));
     }
   }
 
-  const fuzz::ProgramObserver& Observer() const { return observer_; }
+  const testing::ProgramObserver& Observer() const { return observer_; }
   const std::map<std::string, int>& Categories() const { return categories_; }
   long WarmRss() const { return warmRss_; }
   long EndRss() const { return endRss_; }
@@ -105,9 +105,9 @@ class SoakUser {
       static constexpr char kAnswers[] = {'y', 'n', 'd', 'Y', 'N', 'D'};
       return kAnswers[Pick(6)];
     }
-    const int number = std::stoi(screen.TextAt(1, 77, 80));
+    const int number = testing::QuestionNumber(screen);
     const auto answer = path->find(number);
-    if (answer == path->end()) fuzz::Fail("a known path met an unknown question", &screen);
+    if (answer == path->end()) testing::Fail("a known path met an unknown question", &screen);
     return answer->second;
   }
 
@@ -140,7 +140,7 @@ class SoakUser {
 
   ScriptedKeyboard& keyboard_;
   int target_;
-  fuzz::ProgramObserver observer_;
+  testing::ProgramObserver observer_;
   std::mt19937 random_{20261222};
   std::map<std::string, int> categories_;
   int countedSummaries_ = 0;
@@ -181,7 +181,7 @@ TEST(SoakTest, ThousandEvaluationsWithRestartsKeepMemoryFlat) {
 TEST(SoakTest, PasteOfTenThousandCharactersKeeps255AndBeepsForEachOneMore) {
   constexpr int kPasted = 10000;
   ScriptedKeyboard keyboard;
-  fuzz::ProgramObserver observer;
+  testing::ProgramObserver observer;
   std::vector<ScreenModel> afterPaste;
   // After the paste: Esc, n and Enter at question 1, e and Enter at question 3, and the key at
   // the closing screen.
@@ -200,7 +200,7 @@ TEST(SoakTest, PasteOfTenThousandCharactersKeeps255AndBeepsForEachOneMore) {
   ASSERT_EQ(afterPaste.size(), 1u);
   const ScreenModel& screen = afterPaste.front();
   // From column 12 of row 10: 69, 80, 80 and 26 characters.
-  EXPECT_EQ(screen.RowText(10), "Which One? " + std::string(69, 'x'));
+  EXPECT_EQ(screen.RowText(10), std::string(testing::kWhichOne) + std::string(69, 'x'));
   EXPECT_EQ(screen.RowText(11), std::string(80, 'x'));
   EXPECT_EQ(screen.RowText(12), std::string(80, 'x'));
   EXPECT_EQ(screen.TextAt(13, 1, 27), std::string(26, 'x') + " ");

@@ -7,11 +7,14 @@
 
 #include "console/key.h"
 #include "screen/colour_scheme.h"
-#include "test_support.h"
+#include "support/screens.h"
+#include "support/scripted_console.h"
 
 namespace mireltha {
 namespace {
 
+using testing::kColourQuestion;
+using testing::Scribble;
 using testing::ScriptedConsole;
 using testing::Trimmed;
 
@@ -68,15 +71,6 @@ TEST(CommandTailTest, LeadingBlanksRemovedAndLettersUpperCased) {
   }
 }
 
-// A screen with text everywhere, so that the clear before the prompt shows.
-void Scribble(ScreenModel& screen) {
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      screen.SetCell(row, column, Cell{'#', 2, 3});
-    }
-  }
-}
-
 void ExpectBlank(const ScreenModel& screen, int row, int first, int last) {
   for (int column = first; column <= last; ++column) {
     ASSERT_EQ(screen.At(row, column), (Cell{' ', 7, 0})) << row << "," << column;
@@ -96,11 +90,9 @@ TEST(ChooseDisplayModeTest, SwitchSkipsThePromptButNotTheClear) {
   EXPECT_EQ(sc.console.CursorColumn(), 1);
 }
 
-const std::string kQuestion = "Do You Want Color? (Y/N) ";
-
 // The prompt on row 12, the rest of the screen blank, in the start colours.
 void ExpectPromptOnly(const ScreenModel& screen) {
-  EXPECT_EQ(screen.TextAt(12, 1, 25), kQuestion);
+  EXPECT_EQ(screen.TextAt(12, 1, 25), kColourQuestion);
   for (int column = 1; column <= 25; ++column) {
     ASSERT_EQ(screen.At(12, column).foreground, 7);
     ASSERT_EQ(screen.At(12, column).background, 0);
@@ -112,11 +104,11 @@ void ExpectPromptOnly(const ScreenModel& screen) {
 }
 
 void ExpectPromptAndHint(const ScreenModel& screen) {
-  EXPECT_EQ(screen.TextAt(12, 1, 25), kQuestion);
+  EXPECT_EQ(screen.TextAt(12, 1, 25), kColourQuestion);
   EXPECT_EQ(screen.TextAt(12, 26, 39), std::string(14, ' '));
   EXPECT_EQ(screen.TextAt(12, 40, 56), "Press Y for COLOR");
   EXPECT_EQ(screen.TextAt(13, 40, 58), "or N for MONOCHROME");
-  EXPECT_EQ(Trimmed(screen, 12), kQuestion + std::string(14, ' ') + "Press Y for COLOR");
+  EXPECT_EQ(Trimmed(screen, 12), kColourQuestion + std::string(14, ' ') + "Press Y for COLOR");
   EXPECT_EQ(Trimmed(screen, 13), std::string(39, ' ') + "or N for MONOCHROME");
   for (int row : {12, 13}) {
     for (int column = 1; column <= 80; ++column) {

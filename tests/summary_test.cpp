@@ -7,19 +7,21 @@
 #include <vector>
 
 #include "screen/frame.h"
-#include "test_support.h"
+#include "support/screens.h"
+#include "support/scripted_console.h"
 
 namespace mireltha {
 namespace {
 
+using testing::Col;
+using testing::kPressAnyKey;
+using testing::kSummaryTitle;
+using testing::kVerdictLead;
+using testing::kVerdictStart;
 using testing::ScriptedConsole;
 using testing::Trimmed;
 
 const std::string kRule79(79, static_cast<char>(196));
-
-std::string Col(int column, std::string_view text) {
-  return std::string(static_cast<std::size_t>(column - 1), ' ') + std::string(text);
-}
 
 // Trimmed rows 3 to 25.
 std::vector<std::string> ViewportRows(const ScreenModel& screen) {
@@ -59,7 +61,7 @@ TEST(ShowSummary, BothPagesWithTheLongestStatements) {
   EXPECT_EQ(pages.scripted.keyboard.Bells(), 0);
 
   const std::vector<std::string> first = {
-      Col(29, "SUMMARY AND EVALUATION"),
+      Col(29, kSummaryTitle),
       kRule79,
       "",
       "AXIS I - Previous General Experience With the Drug",
@@ -79,7 +81,7 @@ TEST(ShowSummary, BothPagesWithTheLongestStatements) {
       "",
       "",
       "",
-      Col(28, "PRESS ANY KEY TO CONTINUE"),
+      Col(28, kPressAnyKey),
       "",
       "",
   };
@@ -107,9 +109,9 @@ TEST(ShowSummary, BothPagesWithTheLongestStatements) {
       Col(5, "an auxiliary maneuver"),
       "",
       "",
-      "Given the evidence you presented, the observed clinical manifestation",
+      kVerdictLead,
       "as a result of a drug is DEFINITE",
-      Col(28, "PRESS ANY KEY TO CONTINUE"),
+      Col(28, kPressAnyKey),
       "",
   };
   EXPECT_EQ(ViewportRows(pages.Second()), second);
@@ -122,7 +124,7 @@ TEST(ShowSummary, BothPagesWithTheLongestStatements) {
 TEST(ShowSummary, AxisIIAtZeroMovesAxisIIIUpOneRow) {
   const SummaryPages pages({0, 0, 0, 0, 0, 0});
   const std::vector<std::string> first = {
-      Col(29, "SUMMARY AND EVALUATION"),
+      Col(29, kSummaryTitle),
       kRule79,
       "",
       "AXIS I - Previous General Experience With the Drug",
@@ -142,7 +144,7 @@ TEST(ShowSummary, AxisIIAtZeroMovesAxisIIIUpOneRow) {
       "",
       "",
       "",
-      Col(28, "PRESS ANY KEY TO CONTINUE"),
+      Col(28, kPressAnyKey),
       "",
       "",
   };
@@ -156,7 +158,7 @@ TEST(ShowSummary, UnlistedScoresPrintTheHeadingAlone) {
   const SummaryPages pages({1, 2, -1, 2, 1, 1});
   EXPECT_EQ(Trimmed(pages.First(), 16), "AXIS III - Timing of Events");
   for (int row = 17; row <= 22; ++row) EXPECT_EQ(Trimmed(pages.First(), row), "") << row;
-  EXPECT_EQ(Trimmed(pages.First(), 23), Col(28, "PRESS ANY KEY TO CONTINUE"));
+  EXPECT_EQ(Trimmed(pages.First(), 23), Col(28, kPressAnyKey));
 
   EXPECT_EQ(Trimmed(pages.Second(), 3), "AXIS IV - Drug Levels and Evidence of Overdose");
   EXPECT_EQ(Trimmed(pages.Second(), 4), "");
@@ -182,11 +184,10 @@ TEST(ShowSummary, TheClosingSentenceMovesWithTheStatementLengths) {
     SCOPED_TRACE(::testing::Message() << "V " << c.axisV << " VI " << c.axisVI);
     const SummaryPages pages({1, 2, 1, 1, c.axisV, c.axisVI});
     const ScreenModel& page = pages.Second();
-    EXPECT_EQ(Trimmed(page, c.categoryRow - 1),
-              "Given the evidence you presented, the observed clinical manifestation");
-    EXPECT_EQ(Trimmed(page, c.categoryRow), "as a result of a drug is " + std::string(c.category));
+    EXPECT_EQ(Trimmed(page, c.categoryRow - 1), kVerdictLead);
+    EXPECT_EQ(Trimmed(page, c.categoryRow), kVerdictStart + std::string(c.category));
     for (int row = c.categoryRow + 1; row <= 23; ++row) EXPECT_EQ(Trimmed(page, row), "") << row;
-    EXPECT_EQ(Trimmed(page, 24), Col(28, "PRESS ANY KEY TO CONTINUE"));
+    EXPECT_EQ(Trimmed(page, 24), Col(28, kPressAnyKey));
     EXPECT_EQ(Trimmed(page, 25), "");
   }
 }

@@ -11,21 +11,22 @@
 #include "app/program.h"
 #include "screen/colour_scheme.h"
 #include "summary/statements.h"
-#include "test_support.h"
+#include "support/screens.h"
+#include "support/scripted_console.h"
 
 namespace mireltha {
 namespace {
 
+using testing::Col;
+using testing::KindOf;
+using testing::kPressAnyKey;
+using testing::kSummaryTitle;
+using testing::kVerdictLead;
+using testing::kVerdictStart;
+using testing::QuestionNumber;
+using testing::ScreenKind;
 using testing::ScriptedConsole;
 using testing::Trimmed;
-
-constexpr std::string_view kPressAnyKey = "PRESS ANY KEY TO CONTINUE";
-constexpr std::string_view kRestartPrompt =
-    "PRESS R TO RESTART PROGRAM OR ANY OTHER KEY TO EXIT TO DOS";
-
-std::string Col(int column, std::string_view text) {
-  return std::string(static_cast<std::size_t>(column - 1), ' ') + std::string(text);
-}
 
 // Answers written as question number and letter, "1Y 2N 5D": the letters are typed, each
 // with Enter, and the numbers are the questions the run is expected to show.
@@ -45,19 +46,26 @@ std::vector<Answer> ParseAnswers(std::string_view answers) {
 
 // What a screen at a key wait shows.
 std::string ScreenTag(const ScreenModel& screen) {
-  if (screen.TextAt(1, 67, 76) == "Question #") {
-    return "Q" + std::to_string(std::stoi(screen.TextAt(1, 77, 80)));
+  switch (KindOf(screen)) {
+    case ScreenKind::kQuestion:
+      return "Q" + std::to_string(QuestionNumber(screen));
+    case ScreenKind::kSummaryPage1:
+      return "summary 1";
+    case ScreenKind::kSummaryPage2:
+      return "summary 2";
+    case ScreenKind::kClosing:
+      return "closing";
+    case ScreenKind::kSplash:
+      return "splash";
+    case ScreenKind::kIntroduction:
+      return "introduction";
+    case ScreenKind::kDisplayMode:
+      return "display mode";
+    case ScreenKind::kBreak:
+      return "break";
+    case ScreenKind::kOther:
+      break;
   }
-  if (Trimmed(screen, 3) == Col(29, "SUMMARY AND EVALUATION")) return "summary 1";
-  if (Trimmed(screen, 24) == Col(28, kPressAnyKey) && Trimmed(screen, 3) == AxisHeading(4)) {
-    return "summary 2";
-  }
-  if (Trimmed(screen, 24) == Col(11, kRestartPrompt)) return "closing";
-  if (screen.At(5, 1).glyph == 201 && Trimmed(screen, 23) == Col(28, kPressAnyKey)) {
-    return "splash";
-  }
-  if (Trimmed(screen, 9) == "explanations were developed by:") return "introduction";
-  if (Trimmed(screen, 12).starts_with("Do You Want Color? (Y/N)")) return "display mode";
   return "other";
 }
 
@@ -161,7 +169,7 @@ void ExpectScoresAndCategory(const ProgramRun& run, std::array<int, 6> scores,
   for (int axis = 4; axis <= 6; ++axis) ExpectStatement(*second, axis, scores[axis - 1]);
   bool found = false;
   for (int row = 21; row <= 23; ++row) {
-    found = found || Trimmed(*second, row) == "as a result of a drug is " + std::string(category);
+    found = found || Trimmed(*second, row) == kVerdictStart + std::string(category);
   }
   EXPECT_TRUE(found) << "category " << category;
 }
@@ -177,7 +185,7 @@ TEST(WholeRun, WorkedExamples) {
   } cases[] = {
       {"total 0",
        "1D 3Y 5D 9D 14Y 18D 24D 26D 35D 47D",
-       {{3, Col(29, "SUMMARY AND EVALUATION")},
+       {{3, Col(29, kSummaryTitle)},
         {4, kRule79},
         {6, "AXIS I - Previous General Experience With the Drug"},
         {8, "The clinical manifestation is not well known or the"},
@@ -199,12 +207,12 @@ TEST(WholeRun, WorkedExamples) {
         {16, "(1) No rechallenge with the drug was attempted, OR"},
         {17, "(2) The response of the clinical manifestation was obscured by"},
         {18, Col(5, "an auxiliary maneuver")},
-        {21, "Given the evidence you presented, the observed clinical manifestation"},
+        {21, kVerdictLead},
         {22, "as a result of a drug is POSSIBLE"},
         {24, Col(28, kPressAnyKey)}}},
       {"total +7",
        "1Y 2Y 5N 9N 12N 14N 15N 16N 17Y 18Y 19N 20Y 24Y 47Y 50N 51Y 52N",
-       {{3, Col(29, "SUMMARY AND EVALUATION")},
+       {{3, Col(29, kSummaryTitle)},
         {4, kRule79},
         {6, "AXIS I - Previous General Experience With the Drug"},
         {8, "The clinical manifestation  is well accepted as an ADR to the"},
@@ -227,12 +235,12 @@ TEST(WholeRun, WorkedExamples) {
         {15, "AXIS VI - Rechallenge"},
         {17, "The clinical manifestation unequivocally recurs or exacerbates"},
         {18, "on rechallenge with the drug"},
-        {21, "Given the evidence you presented, the observed clinical manifestation"},
+        {21, kVerdictLead},
         {22, "as a result of a drug is DEFINITE"},
         {24, Col(28, kPressAnyKey)}}},
       {"total -7",
        "1N 3N 4Y 5Y 6Y 14N 15N 16Y 18Y 19Y 21N 22Y 23N 24N 26Y 27N 28Y 29Y 47Y 50N 51N 53N 55N",
-       {{3, Col(29, "SUMMARY AND EVALUATION")},
+       {{3, Col(29, kSummaryTitle)},
         {4, kRule79},
         {6, "AXIS I - Previous General Experience With the Drug"},
         {8, "The clinical manifestation is previously unreported as an ADR"},
@@ -254,7 +262,7 @@ TEST(WholeRun, WorkedExamples) {
         {14, "AXIS VI - Rechallenge"},
         {16, "The clinical manifestation fails to recur or exacerbate"},
         {17, "on rechallenge with the drug"},
-        {20, "Given the evidence you presented, the observed clinical manifestation"},
+        {20, kVerdictLead},
         {21, "as a result of a drug is UNLIKELY"},
         {24, Col(28, kPressAnyKey)}}},
   };

@@ -112,6 +112,10 @@ LineEditor::KeyResult LineEditor::FeedCharacter(unsigned char c) {
 
 LineEditor::KeyResult LineEditor::FeedScanCode(unsigned char code) {
   const std::size_t previousLength = line_.size();
+  // For the word moves: whether the character at an index of the line belongs to a word.
+  const auto inWord = [this](std::size_t i) {
+    return IsWordCharacter(static_cast<unsigned char>(line_[i]));
+  };
   switch (code) {
     case scan::kLeft:
       if (cursor_ > 0) --cursor_;
@@ -134,22 +138,14 @@ LineEditor::KeyResult LineEditor::FeedScanCode(unsigned char code) {
     case scan::kCtrlEnd:
       Erase(cursor_, line_.size());
       break;
-    case scan::kCtrlRight: {
-      const auto word = [this](std::size_t i) {
-        return IsWordCharacter(static_cast<unsigned char>(line_[i]));
-      };
-      while (cursor_ < line_.size() && word(cursor_)) ++cursor_;
-      while (cursor_ < line_.size() && !word(cursor_)) ++cursor_;
+    case scan::kCtrlRight:
+      while (cursor_ < line_.size() && inWord(cursor_)) ++cursor_;
+      while (cursor_ < line_.size() && !inWord(cursor_)) ++cursor_;
       break;
-    }
-    case scan::kCtrlLeft: {
-      const auto word = [this](std::size_t i) {
-        return IsWordCharacter(static_cast<unsigned char>(line_[i]));
-      };
-      while (cursor_ > 0 && !word(cursor_ - 1)) --cursor_;
-      while (cursor_ > 0 && word(cursor_ - 1)) --cursor_;
+    case scan::kCtrlLeft:
+      while (cursor_ > 0 && !inWord(cursor_ - 1)) --cursor_;
+      while (cursor_ > 0 && inWord(cursor_ - 1)) --cursor_;
       break;
-    }
     default:
       if ((code >= scan::kF1 && code <= scan::kF10) || code == scan::kF11 || code == scan::kF12) {
         return KeyResult::kEditing;

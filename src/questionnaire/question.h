@@ -1,8 +1,9 @@
 // Questions and their transitions as data: each axis section is one table of questions, each
 // question with its screen (lines, prompt row, panel) and the outcome of every accepted answer.
+// Every member has a start value (the `{}` ones too), so a table entry names the fields it gives
+// and leaves out the rest (no score change, no flag, no panel) without a missing-field warning.
 #pragma once
 
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -43,33 +44,25 @@ struct AnswerOutcome {
   int axis = 0;  // 1 to 6, or 0 for no score change
   int scoreChange = 0;
   FlagChange flag = FlagChange::kNone;
-  Step next;
+  Step next{};
 };
 
 struct Question {
   int number = 0;
   AnswerSet answers = AnswerSet::kYesNo;
   int promptRowSelector = 0;
-  std::vector<TextLine> lines;
+  std::vector<TextLine> lines{};
   int panelRow = 0;  // 0: no panel
-  std::vector<TextLine> panel;
-  AnswerOutcome yes;
-  AnswerOutcome no;
-  AnswerOutcome dontKnow;  // used by Y/N/D questions only
+  std::vector<TextLine> panel{};
+  AnswerOutcome yes{};
+  AnswerOutcome no{};
+  AnswerOutcome dontKnow{};  // used by Y/N/D questions only
 };
 
 struct Section {
   std::string_view axisLabel;
   std::string_view axisTitle;
-  std::vector<Question> questions;
+  std::vector<Question> questions{};
 };
-
-// Builds an outcome: a score change and the next step.
-constexpr AnswerOutcome Then(Step next) {
-  return AnswerOutcome{0, 0, FlagChange::kNone, next};
-}
-constexpr AnswerOutcome Score(int axis, int change, Step next) {
-  return AnswerOutcome{axis, change, FlagChange::kNone, next};
-}
 
 }  // namespace mireltha

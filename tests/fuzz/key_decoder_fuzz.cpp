@@ -13,9 +13,9 @@
 
 #include "console/key.h"
 #include "console/terminal/key_decoder.h"
-#include "fuzz/fuzz_check.h"
+#include "support/screen_checks.h"
 
-namespace mireltha::fuzz {
+namespace mireltha::testing {
 namespace {
 
 struct Capability {
@@ -64,11 +64,11 @@ void CheckKeys(const std::vector<KeyEvent>& keys) {
 }
 
 }  // namespace
-}  // namespace mireltha::fuzz
+}  // namespace mireltha::testing
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace mireltha;
-  using namespace mireltha::fuzz;
+  using namespace mireltha::testing;
   if (size == 0) return 0;
   const InputEncoding encoding = data[0] % 2 == 0 ? InputEncoding::kUtf8 : InputEncoding::kAscii;
   const auto& entry = kEntries[(data[0] / 2) % std::size(kEntries)];

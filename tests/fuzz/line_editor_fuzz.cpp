@@ -9,9 +9,9 @@
 
 #include "console/key.h"
 #include "console/line_editor.h"
-#include "fuzz/fuzz_check.h"
+#include "support/screen_checks.h"
 
-namespace mireltha::fuzz {
+namespace mireltha::testing {
 namespace {
 
 constexpr long kColumns = kScreenColumns;
@@ -159,11 +159,11 @@ class EditorCheck {
 };
 
 }  // namespace
-}  // namespace mireltha::fuzz
+}  // namespace mireltha::testing
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace mireltha;
-  using namespace mireltha::fuzz;
+  using namespace mireltha::testing;
   if (size < 3) return 0;
   // The viewports the program uses: the first screens (1 to 24) and the framed ones (3 to 25).
   const bool framed = data[0] % 2 == 0;

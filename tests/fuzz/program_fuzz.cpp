@@ -11,11 +11,11 @@
 #include "app/program.h"
 #include "console/console.h"
 #include "console/scripted_keyboard.h"
-#include "fuzz/program_observer.h"
+#include "support/program_observer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace mireltha;
-  using namespace mireltha::fuzz;
+  using namespace mireltha::testing;
   if (size == 0) return 0;
   const std::size_t tailLength = std::min<std::size_t>(data[0] % 16, size - 1);
   const std::string tail(reinterpret_cast<const char*>(data + 1), tailLength);
@@ -53,8 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(console.CursorRow() == 3 && console.CursorColumn() == 1, "exit cursor not at 3,1",
           &console);
   } else if (status == exit_status::kBreak) {
-    Check(ShowsAnywhere(console, "*Break*") &&
-              ShowsAnywhere(console, "Hit any key to return to system"),
+    Check(ShowsAnywhere(console, kBreakMark) && ShowsAnywhere(console, kReturnToSystem),
           "break without its message", &console);
   } else {
     Fail("unexpected exit status " + std::to_string(status), &console);

@@ -14,9 +14,9 @@
 
 #include "console/screen_model.h"
 #include "console/terminal/renderer.h"
-#include "fuzz/fuzz_check.h"
+#include "support/screen_checks.h"
 
-namespace mireltha::fuzz {
+namespace mireltha::testing {
 namespace {
 
 constexpr int kMaxRows = 40;
@@ -106,11 +106,11 @@ class Input {
 };
 
 }  // namespace
-}  // namespace mireltha::fuzz
+}  // namespace mireltha::testing
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace mireltha;
-  using namespace mireltha::fuzz;
+  using namespace mireltha::testing;
   ShadowTerminal terminal;
   Renderer renderer(terminal);
   ScreenModel screen;

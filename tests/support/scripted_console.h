@@ -1,8 +1,8 @@
-// Shared helpers of the tests: a console on a scripted keyboard, screens captured at every key
-// wait, and row texts without trailing blanks.
+// A console on a scripted keyboard that keeps the screen at every key wait, and a screen filled
+// with text, for the tests that check what a routine draws and clears.
 #pragma once
 
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -10,13 +10,6 @@
 #include "console/scripted_keyboard.h"
 
 namespace mireltha::testing {
-
-// A row's glyphs with trailing blanks removed.
-inline std::string Trimmed(const ScreenModel& screen, int row) {
-  std::string text = screen.RowText(row);
-  const std::size_t last = text.find_last_not_of(' ');
-  return last == std::string::npos ? std::string() : text.substr(0, last + 1);
-}
 
 // A scripted keyboard and a console on it that remembers the screen at every key wait.
 struct ScriptedConsole {
@@ -27,5 +20,14 @@ struct ScriptedConsole {
   Console console;
   std::vector<ScreenModel> screens;  // as shown at each key wait, in order
 };
+
+// Puts text on every cell so that a routine must clear what it claims to.
+inline void Scribble(ScreenModel& screen) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      screen.SetCell(row, column, Cell{'#', 2, 3});
+    }
+  }
+}
 
 }  // namespace mireltha::testing

@@ -10,76 +10,11 @@
 #include <string_view>
 
 #include "console/screen_model.h"
-#include "fuzz/fuzz_check.h"
 #include "summary/statements.h"
+#include "support/screen_checks.h"
+#include "support/screens.h"
 
-namespace mireltha::fuzz {
-
-enum class ScreenKind {
-  kOther,
-  kQuestion,
-  kSummaryPage1,
-  kSummaryPage2,
-  kClosing,
-  kBreak,
-};
-
-inline constexpr std::string_view kRestartPrompt =
-    "PRESS R TO RESTART PROGRAM OR ANY OTHER KEY TO EXIT TO DOS";
-inline constexpr std::string_view kVerdictLead =
-    "Given the evidence you presented, the observed clinical manifestation";
-inline constexpr std::string_view kVerdictStart = "as a result of a drug is ";
-
-// Cell by cell, without building row texts: these run at every key of every fuzz input.
-inline bool Shows(const ScreenModel& screen, int row, int column, std::string_view text) {
-  if (row < 1 || row > kScreenRows || column < 1 ||
-      column + static_cast<int>(text.size()) - 1 > kScreenColumns) {
-    return false;
-  }
-  for (char c : text) {
-    if (screen.At(row, column++).glyph != static_cast<unsigned char>(c)) return false;
-  }
-  return true;
-}
-
-inline bool ShowsAnywhere(const ScreenModel& screen, std::string_view text) {
-  const int last = kScreenColumns - static_cast<int>(text.size()) + 1;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= last; ++column) {
-      if (screen.At(row, column).glyph == static_cast<unsigned char>(text.front()) &&
-          Shows(screen, row, column, text)) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-inline bool RowIsBlank(const ScreenModel& screen, int row) {
-  for (int column = 1; column <= kScreenColumns; ++column) {
-    if (screen.At(row, column).glyph != ' ') return false;
-  }
-  return true;
-}
-
-inline bool ShowsAtRowStart(const ScreenModel& screen, std::string_view text) {
-  for (int row = 1; row <= kScreenRows; ++row) {
-    if (Shows(screen, row, 1, text)) return true;
-  }
-  return false;
-}
-
-inline ScreenKind KindOf(const ScreenModel& screen) {
-  // The break message follows a line end, so it starts a row.
-  if (ShowsAtRowStart(screen, "Hit any key to return to system")) return ScreenKind::kBreak;
-  if (Shows(screen, 1, 1, "AXIS ") && Shows(screen, 1, 67, "Question #")) {
-    return ScreenKind::kQuestion;
-  }
-  if (Shows(screen, 3, 29, "SUMMARY AND EVALUATION")) return ScreenKind::kSummaryPage1;
-  if (Shows(screen, 3, 1, AxisHeading(4))) return ScreenKind::kSummaryPage2;
-  if (Shows(screen, 24, 11, kRestartPrompt)) return ScreenKind::kClosing;
-  return ScreenKind::kOther;
-}
+namespace mireltha::testing {
 
 // The category for a total, stated here on its own so that the check does not lean on the
 // program's own table.
@@ -122,8 +57,7 @@ class ProgramObserver {
         Check(!screen.CursorVisible(), "cursor shows at a key wait", &screen);
         if (entered) ++closings_;
         break;
-      case ScreenKind::kBreak:
-      case ScreenKind::kOther:
+      default:
         break;
     }
   }
@@ -150,7 +84,7 @@ class ProgramObserver {
   // Whether the statement for this score stands from row on; returns the rows it takes.
   static std::optional<int> MatchStatement(const ScreenModel& screen, int row, int axis,
                                            int score) {
-    const auto lines = AxisStatement(axis, score);
+    const auto& lines = AxisStatement(axis, score);
     if (lines.empty()) return std::nullopt;
     for (const TextLine& line : lines) {
       if (row > kScreenRows || !Shows(screen, row, line.column, line.text)) return std::nullopt;
@@ -234,4 +168,4 @@ class ProgramObserver {
   std::chrono::steady_clock::time_point lastWait_;
 };
 
-}  // namespace mireltha::fuzz
+}  // namespace mireltha::testing

@@ -8,7 +8,7 @@
 
 #include "console/screen_model.h"
 
-namespace mireltha::fuzz {
+namespace mireltha::testing {
 
 inline void DumpScreen(const ScreenModel& screen) {
   std::fprintf(stderr, "cursor %d,%d %s, viewport %d-%d\n", screen.CursorRow(),
@@ -65,4 +65,4 @@ inline void CheckScreenInvariants(const ScreenModel& screen) {
         "current colours out of range", &screen);
 }
 
-}  // namespace mireltha::fuzz
+}  // namespace mireltha::testing
