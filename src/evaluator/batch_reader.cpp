@@ -91,15 +91,11 @@ void UnquoteCsvField(std::string_view field, std::string& text) {
   }
 }
 
-bool BatchReader::Blank(std::string_view text) {
-  return text.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-std::string BatchReader::LineFault(const Line& line) {
+std::string BatchReader::LineFault(const Line& line) const {
   std::string fault;
   if (line.tooLong) {
     fault = "line too long (over ";
-    AppendInteger(fault, static_cast<long>(LineReader::kLongestLine));
+    AppendInteger(fault, static_cast<long>(lines_.LongestLine()));
     fault += " bytes)";
     return fault;
   }
@@ -177,8 +173,9 @@ bool BatchReader::Next(CaseInput& input) {
     if (!lines_.Next(line)) return false;
     if (line.number == 1 && line.text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
       line.text.remove_prefix(kByteOrderMark.size());
+      line.blank = TrimBlanks(line.text).empty();
     }
-    if (!line.tooLong && Blank(line.text)) continue;
+    if (line.blank) continue;
     if (format_ == BatchFormat::kUnknown) {
       const std::string_view start = TrimBlanks(line.text);
       if (!line.tooLong && start.front() == '{') {

@@ -16,7 +16,8 @@ enum class BatchFormat { kUnknown, kCsv, kJsonLines };
 
 class BatchReader {
  public:
-  explicit BatchReader(ByteSource& source) : lines_(source) {}
+  explicit BatchReader(ByteSource& source, std::size_t longestLine = LineReader::kLongestLine)
+      : lines_(source, longestLine) {}
 
   // The next case; false at the end of the input. Blank lines give no case; neither does the
   // header row. Throws ReadError when the input fails.
@@ -24,10 +25,8 @@ class BatchReader {
   BatchFormat Format() const { return format_; }
 
  private:
-  // Whether the line holds nothing but blanks.
-  static bool Blank(std::string_view text);
   // Why the line cannot be read at all (too long, a NUL byte, not UTF-8); empty when it can.
-  static std::string LineFault(const Line& line);
+  std::string LineFault(const Line& line) const;
   void ReadHeader(const Line& line);
   void ReadCsvCase(std::string_view text, CaseInput& input);
 

@@ -49,20 +49,26 @@ struct Line {
   std::string_view text;  // without the line end (LF or CR LF); valid until the next line
   long number = 0;        // counted from 1, blank lines included
   bool tooLong = false;   // longer than the limit: text is empty, the bytes are gone
+  bool blank = false;     // nothing but blanks (spaces and tabs), even when too long
 };
 
 class LineReader {
  public:
   static constexpr std::size_t kLongestLine = 64 * 1024;
 
-  explicit LineReader(ByteSource& source);
+  // longestLine: the limit, smaller only in tests and fuzzing.
+  explicit LineReader(ByteSource& source, std::size_t longestLine = kLongestLine);
+  std::size_t LongestLine() const { return longestLine_; }
   // The next line; false at the end of the input. A last line without a line end counts.
   bool Next(Line& line);
 
  private:
   bool Fill();
+  void Finish(Line& line, std::size_t begin, std::size_t length);
+  void SkipLongLine(Line& line);
 
   ByteSource& source_;
+  std::size_t longestLine_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

@@ -20,6 +20,7 @@ struct ReadLine {
   std::string text;
   long number;
   bool tooLong;
+  bool blank = false;
   bool operator==(const ReadLine&) const = default;
 };
 
@@ -28,21 +29,37 @@ std::vector<ReadLine> ReadAll(std::string_view bytes, std::size_t chunk) {
   LineReader reader(source);
   std::vector<ReadLine> lines;
   Line line;
-  while (reader.Next(line)) lines.push_back({std::string(line.text), line.number, line.tooLong});
+  while (reader.Next(line)) {
+    lines.push_back({std::string(line.text), line.number, line.tooLong, line.blank});
+  }
   return lines;
 }
 
 TEST(LineReaderTest, LinesComeOutTheSameHoweverTheReadsCutThem) {
   const std::string limit(LineReader::kLongestLine, 'a');
-  const std::string bytes = "one\r\ntwo\n\n" + limit + "\r\n" + limit + "b\nlast\r";
+  const std::string blanks(3 * LineReader::kLongestLine, ' ');
+  const std::string bytes = "one\r\ntwo\n \t\n" + limit + "\r\n" + limit + "b\n" + blanks + "\r\n" +
+                            blanks + "x" + blanks + "\nlast\r";
   const std::vector<ReadLine> expected = {
-      {"one", 1, false}, {"two", 2, false}, {"", 3, false},
-      {limit, 4, false}, {"", 5, true},     {"last", 6, false},
+      {"one", 1, false}, {"two", 2, false},   {" \t", 3, false, true}, {limit, 4, false},
+      {"", 5, true},     {"", 6, true, true}, {"", 7, true},           {"last", 8, false},
   };
   for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{4096},
                             LineReader::kLongestLine + 1, std::size_t{1} << 20}) {
     SCOPED_TRACE("reads of " + std::to_string(chunk) + " bytes");
     EXPECT_EQ(ReadAll(bytes, chunk), expected);
+  }
+  // The line after a long one is kept however the reads fall around the long one's end.
+  for (std::size_t over = 1; over <= 24; ++over) {
+    const std::string longThenNext =
+        "first\n" + std::string(LineReader::kLongestLine + over, 'a') + "\nnext\n";
+    // Reads longer than the limit leave the long line's start behind the first line's end.
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, LineReader::kLongestLine + 9,
+                              LineReader::kLongestLine + 20, LineReader::kLongestLine + 31}) {
+      SCOPED_TRACE(std::to_string(over) + " bytes over, reads of " + std::to_string(chunk));
+      EXPECT_EQ(ReadAll(longThenNext, chunk),
+                (std::vector<ReadLine>{{"first", 1, false}, {"", 2, true}, {"next", 3, false}}));
+    }
   }
   EXPECT_TRUE(ReadAll("", 10).empty());
   EXPECT_EQ(ReadAll("x", 10), (std::vector<ReadLine>{{"x", 1, false}}));
@@ -160,8 +177,13 @@ TEST(BatchReaderTest, Csv) {
   ExpectBatch("the header alone", "\n\ncase,answers\n\n", {});
   ExpectBatch("nothing", "", {});
   const std::string longLine = "x," + std::string(LineReader::kLongestLine, 'Y') + "\n";
-  ExpectBatch("a line over the limit", "case,answers\n" + longLine + "ok,1=N\n",
-              {{2, false, "", "line too long (over 65536 bytes)", 0}, {3, true, "ok", "", 1}});
+  const std::string longBlank = std::string(LineReader::kLongestLine + 9, ' ') + "\t \r\n";
+  const std::string longWithCr = std::string(LineReader::kLongestLine, ' ') + "\r \n";
+  ExpectBatch("lines over the limit: an error, unless nothing but blanks",
+              "case,answers\n" + longLine + longBlank + longWithCr + "ok,1=N\n",
+              {{2, false, "", "line too long (over 65536 bytes)", 0},
+               {4, false, "", "line too long (over 65536 bytes)", 0},
+               {5, true, "ok", "", 1}});
 }
 
 TEST(BatchReaderTest, JsonLines) {
