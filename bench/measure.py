@@ -672,8 +672,16 @@ def main():
     bench.results["load_after"] = os.getloadavg()
     bench.results["elapsed_s"] = time.monotonic() - began
 
+    # The evaluator's section (bench/evaluator.sh) stays as that script last wrote it.
+    kept = ""
+    if os.path.exists(args.output):
+        with open(args.output) as existing:
+            found = re.search(r"<!-- evaluator benchmark:.*?<!-- end of the evaluator "
+                              r"benchmark -->\n?", existing.read(), re.S)
+        if found:
+            kept = "\n" + found.group(0)
     with open(args.output, "w") as out:
-        out.write(report.render(bench))
+        out.write(report.render(bench) + kept)
     if args.json:
         with open(args.json, "w") as out:
             json.dump({"results": bench.results, "commands": bench.commands,
