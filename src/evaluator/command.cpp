@@ -51,13 +51,34 @@ std::string Shown(std::string_view text) {
   return shown;
 }
 
+// Hands on the reports written so far before each read of the input, which may wait: cases
+// piped in slowly get their rows as they come, and a file is read and written in big pieces.
+class FlushingSource : public ByteSource {
+ public:
+  FlushingSource(ByteSource& source, std::string& out, OutputSink& sink)
+      : source_(source), out_(out), sink_(sink) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    if (!out_.empty()) {
+      sink_.Write(out_);
+      out_.clear();
+    }
+    return source_.Read(buffer, size);
+  }
+
+ private:
+  ByteSource& source_;
+  std::string& out_;
+  OutputSink& sink_;
+};
+
 int RunBatch(const Options& options, const ReportSettings& settings, ByteSource& source,
              const std::string& name, CommandIo& io) {
-  BatchReader batch(source);
-  CaseEvaluator evaluator(settings);
-  CaseInput input;
   std::string out;
   out.reserve(2 * kFlushSize);
+  FlushingSource flushing(source, out, io.standardOutput);
+  BatchReader batch(flushing);
+  CaseEvaluator evaluator(settings);
+  CaseInput input;
   if (settings.format == ReportFormat::kCsv) AppendCsvHeader(out, options.whatIf);
   bool allValid = true;
   bool firstCase = true;

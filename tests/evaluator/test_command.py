@@ -9,6 +9,7 @@ import csv
 import io
 import json
 import os
+import select
 import subprocess
 import sys
 import tempfile
@@ -157,6 +158,29 @@ def gibibyte_line(program):
     check(usage.ru_maxrss < 16 * 1024, f"peak resident {usage.ru_maxrss} KiB")
 
 
+def rows_as_cases_come(program):
+    """Cases piped in one at a time get their rows before the input ends."""
+    process = subprocess.Popen([program, "--batch", "-"], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    process.stdin.write(b"case,answers\nfirst,DYDDYDDDDD\n")
+    process.stdin.flush()
+    received = b""
+    while received.count(b"\n") < 2:
+        ready, _, _ = select.select([process.stdout], [], [], 60)
+        if not ready:
+            break
+        chunk = os.read(process.stdout.fileno(), 4096)
+        if not chunk:
+            break
+        received += chunk
+    check(received.endswith(b"first,true,0,0,0,0,0,0,0,POSSIBLE,,\n"),
+          f"the first row before the input ends: {received!r}")
+    process.stdin.write(b"second,DYDD\n")
+    out, _ = process.communicate(timeout=60)
+    check(out == b"second,false,0,0,0,0,0,0,0,,,\n" and process.returncode == 1,
+          f"the second row {out!r}, exit {process.returncode}")
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -164,6 +188,7 @@ def main():
     single_cases(program, version)
     usage_errors(program)
     csv_batch(program)
+    rows_as_cases_come(program)
     gibibyte_line(program)
     for failure in failures:
         print(failure)
