@@ -3,8 +3,10 @@
 #
 #   ./setup.sh run [switches]   build and start the program (switches such as /C or /M are passed on)
 #   ./setup.sh test             build with g++ (also optimised for release) and clang++ and run
-#                               every test, then run the tests under AddressSanitizer and
-#                               UndefinedBehaviorSanitizer and each fuzzer for a minute
+#                               every test, then the web page's tests in headless Chromium, the
+#                               tests under AddressSanitizer and UndefinedBehaviorSanitizer and
+#                               each fuzzer for a minute
+#   ./setup.sh web              build the web page build-web/mireltha.html with emscripten
 #
 # The package names are Debian 12's (bookworm); the compiler tools are named without a version,
 # so the script keeps working when the release's default version changes.
@@ -17,6 +19,8 @@ mode=${1:-run}
 run_packages=(cmake ninja-build g++ pkg-config libncurses-dev)
 test_packages=("${run_packages[@]}" clang libclang-rt-dev llvm clang-format libgtest-dev
   tmux python3 ncurses-base ncurses-term procps man-db groff-base mandoc dpkg-dev file lintian)
+
+web_packages=(cmake ninja-build emscripten)
 
 missing_packages() {
   local package
@@ -49,6 +53,22 @@ build() {  # build directory, C++ compiler, extra CMake options...
   ninja -C "$dir" >&2
 }
 
+# The page: the core compiled to WebAssembly with Debian's emscripten, in one self-contained file.
+build_web() {  # extra CMake options...
+  local options=("$@")
+  install_missing "${web_packages[@]}"
+  # Emscripten runs its JavaScript tools with the node on PATH, which finds Debian's acorn module
+  # only when told where Debian keeps its node modules.
+  local acorn
+  acorn=$(dpkg -L node-acorn 2>/dev/null | grep -m1 '/acorn/package\.json$' || true)
+  if [ -n "$acorn" ]; then
+    NODE_PATH="$(dirname "$(dirname "$acorn")")${NODE_PATH:+:$NODE_PATH}"
+    export NODE_PATH
+  fi
+  emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release "${options[@]}" >/dev/null
+  ninja -C build-web >&2
+}
+
 case "$mode" in
   run)
     install_missing "${run_packages[@]}"
@@ -62,6 +82,14 @@ case "$mode" in
     echo "== g++ build: every test" >&2
     build build g++ -DMIRELTHA_TESTS=ON -DMIRELTHA_WERROR=ON
     (cd build && ctest --output-on-failure -j "$jobs")
+    echo "== web page: tests in headless Chromium against the g++ build's screens" >&2
+    build_web -DMIRELTHA_WERROR=ON
+    install_missing chromium
+    # A node that is not Debian's brings its own npm, with which Debian's npm conflicts.
+    command -v npm >/dev/null || install_missing npm
+    (cd web && npm ci --no-audit --no-fund --loglevel=error >&2)
+    MIRELTHA_PAGE=build-web/mireltha.html \
+      MIRELTHA_SCREEN_TEXT=build/tests/tools/mireltha_screen_text node --test web/tests/*.test.mjs
     echo "== g++ Release build: every test" >&2
     build build-release g++ -DCMAKE_BUILD_TYPE=Release -DMIRELTHA_TESTS=ON -DMIRELTHA_WERROR=ON
     (cd build-release && ctest --output-on-failure -j "$jobs")
@@ -75,8 +103,12 @@ case "$mode" in
     echo "== fuzzers of the clang++ build, 60 seconds each" >&2
     tests/fuzz/run-fuzzers.sh build-clang 60
     ;;
+  web)
+    build_web -DMIRELTHA_WERROR=OFF
+    echo "Built build-web/mireltha.html; open it in a browser (file:// or any web server)." >&2
+    ;;
   *)
-    echo "usage: ./setup.sh run [switches] | ./setup.sh test" >&2
+    echo "usage: ./setup.sh run [switches] | ./setup.sh test | ./setup.sh web" >&2
     exit 64
     ;;
 esac

@@ -649,6 +649,18 @@ class Bench:
                                             for name, program in programs.items()}
         self.say(f"runtime linking: {json.dumps(results)}")
 
+
+def other_sections(path):
+    """The sections other benchmarks keep in the same file, between their BEGIN and END marks."""
+    try:
+        with open(path) as existing:
+            text = existing.read()
+    except FileNotFoundError:
+        return ""
+    blocks = re.finditer(r"<!-- BEGIN (\S+) -->.*?<!-- END \1 -->", text, re.S)
+    return "".join("\n" + block.group(0) + "\n" for block in blocks)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
@@ -672,14 +684,7 @@ def main():
     bench.results["load_after"] = os.getloadavg()
     bench.results["elapsed_s"] = time.monotonic() - began
 
-    # The evaluator's section (bench/evaluator.sh) stays as that script last wrote it.
-    kept = ""
-    if os.path.exists(args.output):
-        with open(args.output) as existing:
-            found = re.search(r"<!-- evaluator benchmark:.*?<!-- end of the evaluator "
-                              r"benchmark -->\n?", existing.read(), re.S)
-        if found:
-            kept = "\n" + found.group(0)
+    kept = other_sections(args.output)
     with open(args.output, "w") as out:
         out.write(report.render(bench) + kept)
     if args.json:

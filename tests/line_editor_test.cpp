@@ -201,6 +201,49 @@ TEST(ReadLineTest, CursorShownOnlyWhileWaiting) {
   EXPECT_FALSE(sc.console.CursorVisible());
 }
 
+// Whether the insert cursor shows at each key wait, over one or more lines read in a row.
+TEST(ReadLineTest, InsertCursorShowsWhileInsertModeIsOnAndEndsWithTheLine) {
+  const KeyText kEnter = CharKey(ascii::kEnter);
+  struct Case {
+    const char* name;
+    Keys keys;
+    int lines;
+    std::vector<bool> insertAtWaits;
+  };
+  const Case cases[] = {
+      {"Ins switches it on and off",
+       {"a", kInsert, "b", kInsert, "c", kEnter},
+       1,
+       {false, false, true, true, false, false}},
+      {"the next line starts in overtype",
+       {kInsert, "y", kEnter, "n", kEnter},
+       2,
+       {false, true, true, false, false}},
+      {"so does a line asked for again",
+       {kInsert, "a,", kEnter, "n", kEnter},
+       1,
+       {false, true, true, true, false, false}},
+      {"a refused key keeps it", {kInsert, ScanKey(scan::kUp), kEnter}, 1, {false, true, true}},
+      {"break ends it before the last key",
+       {kInsert, CharKey(ascii::kCtrlC), "k"},
+       1,
+       {false, true, false}},
+  };
+  for (const Case& c : cases) {
+    ScriptedConsole sc;
+    Feed(sc.keyboard, c.keys);
+    try {
+      for (int line = 0; line < c.lines; ++line) sc.console.ReadLine("? ");
+    } catch (const ProcessEnd&) {
+    }
+    std::vector<bool> shown;
+    for (const ScreenModel& screen : sc.screens) shown.push_back(screen.InsertCursor());
+    EXPECT_EQ(shown, c.insertAtWaits) << c.name;
+    EXPECT_FALSE(sc.console.InsertCursor()) << c.name;
+    EXPECT_EQ(sc.keyboard.KeysLeft(), 0u) << c.name;
+  }
+}
+
 TEST(ReadLineTest, EchoWrapsOntoTheNextRow) {
   ScriptedConsole sc;
   sc.keyboard.TypeLine(std::string(80, 'a'));

@@ -18,6 +18,7 @@ LineEditor::LineEditor(ScreenModel& screen)
              (screen.CursorColumn() - 1)) {
   ScrollIntoView(0);
   screen_.MoveCursor(RowOf(0), ColumnOf(0));
+  screen_.SetInsertCursor(false);
 }
 
 // The line's first cells may have scrolled above row 1, so the cell number can be negative:
@@ -56,6 +57,13 @@ void LineEditor::Redraw(std::size_t previousLength) {
 }
 
 LineEditor::KeyResult LineEditor::Feed(const KeyEvent& key) {
+  const KeyResult result = FeedKey(key);
+  const bool editing = result == KeyResult::kEditing || result == KeyResult::kBeep;
+  screen_.SetInsertCursor(insertMode_ && editing);
+  return result;
+}
+
+LineEditor::KeyResult LineEditor::FeedKey(const KeyEvent& key) {
   if (key.IsBreak()) return KeyResult::kBreak;
   if (IsScanKey(key.text)) return FeedScanCode(ScanCode(key.text));
   if (key.text.size() != 1) return KeyResult::kBeep;

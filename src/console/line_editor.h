@@ -20,6 +20,7 @@ class LineEditor {
   // Starts editing at the screen's cursor.
   explicit LineEditor(ScreenModel& screen);
 
+  // Shows the insert cursor on the screen while insert mode is on and the line is edited.
   KeyResult Feed(const KeyEvent& key);
   // Leaves the cursor after the last character of the line and ends the line.
   void Finish();
@@ -29,6 +30,7 @@ class LineEditor {
   bool InsertMode() const { return insertMode_; }
 
  private:
+  KeyResult FeedKey(const KeyEvent& key);
   KeyResult FeedCharacter(unsigned char c);
   KeyResult FeedScanCode(unsigned char code);
   bool PutCharacter(unsigned char c);

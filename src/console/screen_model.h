@@ -51,6 +51,10 @@ class ScreenModel {
   int CursorColumn() const { return cursorColumn_; }
   bool CursorVisible() const { return cursorVisible_; }
   void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
+  // The cursor shows that typing inserts (a reply edited with Ins on); a terminal with a second
+  // cursor shape shows it.
+  bool InsertCursor() const { return insertCursor_; }
+  void SetInsertCursor(bool insert) { insertCursor_ = insert; }
   int Foreground() const { return foreground_; }
   int Background() const { return background_; }
   int Border() const { return border_; }
@@ -73,6 +77,7 @@ class ScreenModel {
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   bool cursorVisible_ = false;
+  bool insertCursor_ = false;
   int foreground_ = 7;
   int background_ = 0;
   int border_ = 0;

@@ -1,11 +1,13 @@
 """Keys as the terminal sends them reach the reply line: cursor and editing keys through
-terminfo and the common sequences, a sequence split in two, a lone Esc, UTF-8 text."""
+terminfo and the common sequences, a sequence split in two, a lone Esc, a key typed with Alt,
+UTF-8 text."""
 
+import signal
 import time
 import unittest
 
 import harness
-from harness import REPLY_PROMPT, Terminal
+from harness import PRESS_ANY_KEY, REPLY_PROMPT, Terminal
 
 
 class KeysTest(unittest.TestCase):
@@ -70,6 +72,20 @@ class KeysTest(unittest.TestCase):
         self.expect("", 0)
         self.assertEqual(t.bells(), 0)
 
+    def test_alt_and_a_letter_is_one_key_that_beeps_and_keeps_the_reply(self):
+        t = self.terminal
+        t.send_text("ab")
+        self.expect("ab")
+        t.send_keys("M-y")  # Esc and y in one write
+        t.wait_for_bells(1)
+        self.expect("ab")
+        t.send_keys("Enter")  # "AB" is no answer: a beep and question 1 again
+        t.wait_for_bells(2)
+        self.expect("")
+        self.assertTrue(t.screen().line(1).endswith("Question # 1"))
+        t.settle()
+        self.assertEqual(t.bells(), 2)
+
     def test_utf8_text_by_its_code_page_glyphs(self):
         t = self.terminal
         t.send_text("\u00e9\u00fc")
@@ -101,6 +117,28 @@ class KeysTest(unittest.TestCase):
         t.send_text("y")
         t.send_keys("Enter")
         t.wait_for_screen(lambda s: s.line(1).endswith("Question # 2"), "question 2")
+
+
+class AltKeyAtAKeyWaitTest(unittest.TestCase):
+    def test_alt_and_a_letter_ends_one_key_wait_only(self):
+        with Terminal(harness.binary(), args=["/c"]) as terminal:
+            terminal.wait_for_text("Version 1.21")
+            terminal.send_keys("M-x")
+            terminal.wait_for_text("Kramer")  # the introduction
+            terminal.settle()
+            screen = terminal.screen()
+            self.assertIsNotNone(screen.find("Kramer"), screen.dump())
+            self.assertIsNotNone(screen.find(PRESS_ANY_KEY))
+
+    def test_the_terminals_alt_key_mode_is_left_alone(self):
+        # Meta mode (smm) would make xterm send Alt and y as an accented letter (u with grave,
+        # in the code page) instead of Esc and y, here and in the shell afterwards.
+        with Terminal(harness.binary(), args=["/c"], term="xterm-256color") as terminal:
+            terminal.wait_for_text("Version 1.21")
+            terminal.kill(signal.SIGTERM)
+            terminal.wait_exit()
+            self.assertIn(b"Version 1.21", terminal.raw_output())
+            self.assertNotIn(b"\x1b[?1034h", terminal.raw_output())
 
 
 if __name__ == "__main__":

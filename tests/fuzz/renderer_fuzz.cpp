@@ -1,7 +1,8 @@
 // Drives the renderer with arbitrary screen changes, terminal sizes and bells, drawing on a
 // surface that keeps the terminal's cells like the terminal would.
 // Input: a stream of operations, each a byte and its arguments: resize (rows, columns), put a
-// cell (row, column, glyph, colours), print a text and scroll, request a bell, present.
+// cell (row, column, glyph, colours), print a text and scroll, show, hide or move the cursor
+// (normal or insert), request a bell, present.
 // Checked after every presentation: where the screen fits, the terminal shows exactly the
 // model, cursor included; where it does not, the notice and nothing of the screen; nothing is
 // ever drawn outside the terminal; every bell asked for rings once.
@@ -56,12 +57,12 @@ class ShadowTerminal : public Surface {
       ++column;
     }
   }
-  void PlaceCursor(int row, int column, bool visible) override {
+  void PlaceCursor(int row, int column, CursorLook look) override {
     Check(row >= 1 && row <= rows_ && column >= 1 && column <= columns_,
           "cursor placed outside the terminal");
     cursorRow_ = row;
     cursorColumn_ = column;
-    cursorVisible_ = visible;
+    cursorLook_ = look;
   }
   void Flush() override { flushed_ = true; }
   void Bell() override {
@@ -74,7 +75,7 @@ class ShadowTerminal : public Surface {
   }
   int CursorRow() const { return cursorRow_; }
   int CursorColumn() const { return cursorColumn_; }
-  bool CursorVisible() const { return cursorVisible_; }
+  CursorLook Look() const { return cursorLook_; }
   int Bells() const { return bells_; }
   void StartPresentation() { flushed_ = false; }
 
@@ -88,7 +89,7 @@ class ShadowTerminal : public Surface {
   int columns_ = kScreenColumns;
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
-  bool cursorVisible_ = false;
+  CursorLook cursorLook_ = CursorLook::kHidden;
   bool flushed_ = false;
   int bells_ = 0;
 };
@@ -135,9 +136,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           }
         }
       }
+      CursorLook look = CursorLook::kHidden;
+      if (screen.CursorVisible()) {
+        look = screen.InsertCursor() ? CursorLook::kInsert : CursorLook::kNormal;
+      }
       Check(terminal.CursorRow() == screen.CursorRow() &&
                 terminal.CursorColumn() == std::min(screen.CursorColumn(), kScreenColumns) &&
-                terminal.CursorVisible() == screen.CursorVisible(),
+                terminal.Look() == look,
             "terminal cursor differs from the model", &screen);
     } else {
       const std::vector<std::string> notice = SizeNoticeLines(rows, columns);
@@ -148,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(terminal.At(1, column).glyph == static_cast<unsigned char>(first[column - 1]),
               "notice not shown on a small terminal");
       }
-      Check(!terminal.CursorVisible(), "cursor shows over the notice");
+      Check(terminal.Look() == CursorLook::kHidden, "cursor shows over the notice");
     }
   };
 
@@ -178,10 +183,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          input.Next() % 2 == 0);
         break;
       }
-      case 3:
-        screen.SetCursorVisible(input.Next() % 2 == 0);
+      case 3: {
+        const unsigned char look = input.Next();
+        screen.SetCursorVisible(look % 2 == 0);
+        screen.SetInsertCursor(look / 2 % 2 == 1);
         screen.MoveCursor(1 + input.Next() % kScreenRows, 1 + input.Next() % kScreenColumns);
         break;
+      }
       case 4:
         renderer.RequestBell();
         ++requested;

@@ -137,7 +137,30 @@ INSTANTIATE_TEST_SUITE_P(Sequences, DecoderCases, ::testing::ValuesIn(kSequenceC
 const Case kTimingCases[] = {
     {"Esc alone is Esc once its time is up", {{"\x1b", 0}}, {kEsc}},
     {"Esc Esc is two Esc keys", {{"\x1b\x1b", 0}}, {kEsc, kEsc}},
-    {"Esc then a letter at once is Esc and the letter (Alt)", {{"\x1by", 0}}, {kEsc, K('y')}},
+    {"Esc and a letter in one read is Alt and the letter, one key without a character",
+     {{"\x1by\x1bX", 0}},
+     {S(21), S(45)}},
+    {"Alt with digits by their scan codes, with anything else as a key without a letter",
+     {{"\x1b"
+       "1"
+       "\x1b"
+       "0"
+       "\x1b;\x1b\r\x1b\x7f\x1b\x03",
+       0}},
+     {S(120), S(129), kUnmapped, kUnmapped, kUnmapped, kUnmapped}},
+    {"Alt and a character of several bytes is one key",
+     {{"\x1b\xc3\xa9y", 0}},
+     {kUnmapped, K('y')}},
+    {"Alt and a byte outside ASCII is one key",
+     {{"\x1b\xe9y", 0}},
+     {kUnmapped, K('y')},
+     InputEncoding::kAscii},
+    {"Esc then a letter in the next read is Esc and the letter",
+     {{"\x1b", 0}, {"y", 40}},
+     {kEsc, K('y')}},
+    {"Esc then a letter after the delay is Esc and the letter",
+     {{"\x1b", 0}, {"y", 150}},
+     {kEsc, K('y')}},
     {"an arrow in two pieces within the delay is one key",
      {{"\x1b", 0}, {"[A", 60}},
      {S(scan::kUp)}},

@@ -19,7 +19,7 @@ class RecordingSurface : public Surface {
   void PutText(int row, int column, std::string_view text) override {
     texts.push_back(std::to_string(row) + "," + std::to_string(column) + ":" + std::string(text));
   }
-  void PlaceCursor(int row, int column, bool visible) override { cursor = {row, column, visible}; }
+  void PlaceCursor(int row, int column, CursorLook look) override { cursor = {row, column, look}; }
   void Flush() override { log.push_back("flush"); }
   void Bell() override { log.push_back("bell"); }
 
@@ -37,7 +37,7 @@ class RecordingSurface : public Surface {
   struct Cursor {
     int row = 0;
     int column = 0;
-    bool visible = false;
+    CursorLook look = CursorLook::kHidden;
     bool operator==(const Cursor&) const = default;
   };
   std::vector<std::string> log;
@@ -76,13 +76,32 @@ TEST_F(RendererTest, FirstPresentationPaintsEverythingThenOnlyChanges) {
 TEST_F(RendererTest, CursorShowsOnlyWhenTheModelSaysAndNeverPastColumn80) {
   screen.MoveCursor(3, 1);
   renderer.Present(screen);
-  EXPECT_EQ(surface.cursor, (RecordingSurface::Cursor{3, 1, false}));
+  EXPECT_EQ(surface.cursor, (RecordingSurface::Cursor{3, 1, CursorLook::kHidden}));
 
   screen.PrintText(std::string(80, 'x'), false);  // cursor now waits in column 81
   ASSERT_EQ(screen.CursorColumn(), 81);
   screen.SetCursorVisible(true);
   renderer.Present(screen);
-  EXPECT_EQ(surface.cursor, (RecordingSurface::Cursor{3, 80, true}));
+  EXPECT_EQ(surface.cursor, (RecordingSurface::Cursor{3, 80, CursorLook::kNormal}));
+}
+
+TEST_F(RendererTest, InsertCursorShowsOnlyWithTheCursor) {
+  struct Case {
+    bool visible;
+    bool insert;
+    CursorLook look;
+  };
+  const Case cases[] = {
+      {true, true, CursorLook::kInsert},
+      {false, true, CursorLook::kHidden},
+      {true, false, CursorLook::kNormal},
+  };
+  for (const Case& c : cases) {
+    screen.SetCursorVisible(c.visible);
+    screen.SetInsertCursor(c.insert);
+    renderer.Present(screen);
+    EXPECT_EQ(surface.cursor.look, c.look) << c.visible << c.insert;
+  }
 }
 
 TEST_F(RendererTest, BellsRingAfterTheScreenIsDrawnOncePerRequest) {
@@ -103,9 +122,14 @@ TEST_F(RendererTest, SmallTerminalGetsANoticeThenAFullRepaintWhenLargeEnough) {
   screen.PrintText("changed meanwhile", false);
   renderer.Present(screen);
   EXPECT_TRUE(surface.cells.empty());
-  ASSERT_EQ(surface.texts.size(), 1u);
-  EXPECT_EQ(surface.texts[0], "1,1:Window too small: needs 80x25, now 80x24");
-  EXPECT_FALSE(surface.cursor.visible);
+  EXPECT_EQ(surface.texts, (std::vector<std::string>{
+                               "1,1:Window too small: needs 80x25, now 80x24",
+                               "2,1:Make the window 80x25 or larger, or press Ctrl-C to quit.",
+                           }));
+  // The cursor waits hidden below the notice, where the shell goes on if the user quits.
+  EXPECT_EQ(surface.cursor, (RecordingSurface::Cursor{3, 1, CursorLook::kHidden}));
+  EXPECT_EQ(renderer.CursorRow(), 3);
+  EXPECT_EQ(renderer.CursorColumn(), 1);
 
   surface.Forget();
   renderer.Present(screen);  // nothing new to say
@@ -129,16 +153,41 @@ TEST_F(RendererTest, ResizeWhileLargeEnoughStillRepaintsEverything) {
   EXPECT_EQ(surface.cells.size(), static_cast<std::size_t>(kScreenRows * kScreenColumns));
 }
 
-TEST(SizeNotice, SaysTheSizeNeededAndTheSizeNowInLinesThatFit) {
-  EXPECT_EQ(SizeNoticeLines(20, 60),
-            (std::vector<std::string>{"Window too small: needs 80x25, now 60x20"}));
-  for (const int columns : {12, 20, 39}) {
-    const std::vector<std::string> lines = SizeNoticeLines(10, columns);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[1], "Need 80x25");
-    EXPECT_EQ(lines[2], "Now " + std::to_string(columns) + "x10");
-    for (const std::string& line : lines) EXPECT_LE(line.size(), static_cast<std::size_t>(columns));
+TEST(SizeNotice, SaysTheSizesAndTheWayOutInLinesThatFit) {
+  struct Case {
+    int rows;
+    int columns;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {24,
+       80,
+       {"Window too small: needs 80x25, now 80x24",
+        "Make the window 80x25 or larger, or press Ctrl-C to quit."}},
+      {20,
+       57,
+       {"Window too small: needs 80x25, now 57x20",
+        "Make the window 80x25 or larger, or press Ctrl-C to quit."}},
+      {20,
+       56,
+       {"Window too small: needs 80x25, now 56x20", "Make it larger, or press Ctrl-C to quit."}},
+      {10,
+       40,
+       {"Window too small: needs 80x25, now 40x10", "Make it larger, or press Ctrl-C to quit."}},
+      {10, 39, {"Too small", "Need 80x25", "Now 39x10", "Ctrl-C quits"}},
+      {10, 12, {"Too small", "Need 80x25", "Now 12x10", "Ctrl-C quits"}},
+      {3, 9, {"Too small", "Need 80x25", "Now 9x3", "Ctrl-C quits"}},  // cut by the surface
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SizeNoticeLines(c.rows, c.columns), c.lines) << c.columns << "x" << c.rows;
   }
+}
+
+TEST_F(RendererTest, NoticeOnFewerRowsThanItHasLeavesTheCursorOnTheLastRow) {
+  renderer.Resize(2, 30);
+  renderer.Present(screen);
+  EXPECT_EQ(surface.texts, (std::vector<std::string>{"1,1:Too small", "2,1:Need 80x25"}));
+  EXPECT_EQ(surface.cursor, (RecordingSurface::Cursor{2, 1, CursorLook::kHidden}));
 }
 
 }  // namespace

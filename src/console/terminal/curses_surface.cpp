@@ -1,16 +1,38 @@
 #include "console/terminal/curses_surface.h"
 
 #include <curses.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cwchar>
+#include <utility>
 
 #include "console/terminal/cp437.h"
 #include "console/terminal/palette.h"
 
 namespace mireltha {
 
-CursesSurface::CursesSurface(int colourCount, int colourPairs, bool unicode)
-    : colourCount_(colourCount), colourPairs_(colourPairs), unicode_(unicode) {
+void WriteToTerminal(std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t count = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (count > 0) {
+      done += static_cast<std::size_t>(count);
+    } else if (count < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;  // the terminal has gone; there is nobody left to tell
+    }
+  }
+}
+
+CursesSurface::CursesSurface(int colourCount, int colourPairs, bool unicode,
+                             InsertCursorStrings insertCursor)
+    : colourCount_(colourCount),
+      colourPairs_(colourPairs),
+      unicode_(unicode),
+      insertCursor_(std::move(insertCursor)) {
   for (int byte = 0; byte < 256; ++byte) {
     const auto glyph = static_cast<wchar_t>(Cp437ToUnicode(static_cast<unsigned char>(byte)));
     // A glyph the locale would not draw in exactly one column would shift the rest of the row.
@@ -68,12 +90,24 @@ void CursesSurface::PutText(int row, int column, std::string_view text) {
   wattr_set(stdscr, A_NORMAL, 0, nullptr);
 }
 
-void CursesSurface::PlaceCursor(int row, int column, bool visible) {
+void CursesSurface::PlaceCursor(int row, int column, CursorLook look) {
   wmove(stdscr, row - 1, column - 1);
-  const int visibility = visible ? 1 : 0;
+  // The library knows only the usual cursor; the insert cursor is sent around it, and taken
+  // back before the library hides the cursor. The library has sent all it had by now (a
+  // refresh and a cursor change each send theirs at once), so the order holds.
+  const bool insert = look == CursorLook::kInsert && !insertCursor_.show.empty();
+  if (insertCursorShown_ && !insert) {
+    WriteToTerminal(insertCursor_.restore);
+    insertCursorShown_ = false;
+  }
+  const int visibility = look == CursorLook::kHidden ? 0 : 1;
   if (visibility != cursorVisibility_) {
     curs_set(visibility);
     cursorVisibility_ = visibility;
+  }
+  if (insert && !insertCursorShown_) {
+    WriteToTerminal(insertCursor_.show);
+    insertCursorShown_ = true;
   }
 }
 

@@ -154,6 +154,23 @@ KeyEvent SingleByteKey(unsigned char byte) {
   }
 }
 
+// Alt and a letter or digit: the scan code a PC keyboard gives it, the letters by their rows.
+// Alt and any other key is a key without a character all the same.
+KeyEvent AltKey(unsigned char byte) {
+  struct Row {
+    std::string_view keys;
+    unsigned char firstCode;
+  };
+  static constexpr Row kRows[] = {
+      {"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}, {"1234567890", 120}};
+  const auto key = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
+  for (const Row& row : kRows) {
+    const std::size_t at = row.keys.find(key);
+    if (at != std::string_view::npos) return Scan(static_cast<unsigned char>(row.firstCode + at));
+  }
+  return Unmapped();
+}
+
 KeyEvent CharacterKey(char32_t character) {
   const std::optional<unsigned char> byte = UnicodeToCp437(character);
   if (!byte || *byte < 0x20) return Unmapped();
@@ -179,6 +196,7 @@ KeyDecoder::KeyDecoder(std::vector<KeySequence> table, InputEncoding encoding, M
 std::vector<KeyEvent> KeyDecoder::Feed(unsigned char byte, Millis now) {
   std::vector<KeyEvent> out;
   if (state_ != State::kIdle && now >= lastByte_ + escapeDelay_) TimeOut(out);
+  withPrevious_ = now == lastByte_;
   Take(byte, out);
   lastByte_ = now;
   return out;
@@ -209,6 +227,7 @@ void KeyDecoder::Reset() {
   sequence_.clear();
   csiPrivate_ = false;
   utf8Needed_ = 0;
+  altCharacter_ = false;
 }
 
 const KeySequence* KeyDecoder::FindExact(std::string_view bytes) const {
@@ -292,7 +311,7 @@ void KeyDecoder::TakeUtf8(unsigned char byte, std::vector<KeyEvent>& out) {
   utf8Low_ = 0x80;
   utf8High_ = 0xBF;
   if (--utf8Needed_ > 0) return;
-  out.push_back(CharacterKey(utf8Value_));
+  out.push_back(altCharacter_ ? Unmapped() : CharacterKey(utf8Value_));
   Reset();
 }
 
@@ -316,8 +335,25 @@ void KeyDecoder::TakeEscape(unsigned char byte, std::vector<KeyEvent>& out) {
     Take(byte, out);
     return;
   }
+  // Esc and, in the same moment, a byte that opens nothing: the terminal sent a key typed with
+  // Alt, which is one key. A person typing Esc and then a letter is never that quick.
+  const bool altKey = sequence_.size() == 1 && withPrevious_ && byte != kEsc;
   Reset();
+  if (altKey) {
+    TakeAlt(byte, out);
+    return;
+  }
   ResolveUnknown(sequence, out);
+}
+
+void KeyDecoder::TakeAlt(unsigned char byte, std::vector<KeyEvent>& out) {
+  if (byte < 0x80) {
+    out.push_back(AltKey(byte));
+    return;
+  }
+  // A character of several bytes is read whole, then given as one key without a character.
+  TakeIdle(byte, out);
+  altCharacter_ = state_ == State::kUtf8;
 }
 
 void KeyDecoder::ResolveUnknown(const std::string& sequence, std::vector<KeyEvent>& out) {

@@ -1,7 +1,9 @@
 // Turns the bytes a terminal sends into the console's keys: escape sequences by a table built
 // from terminfo and the common xterm and Linux console codes, UTF-8 into code page 437, control
-// bytes into their keys. The caller owns the clock, so a lone Esc and a sequence that arrives in
-// pieces are told apart by the time between the bytes.
+// bytes into their keys, Esc and a key sent together (Alt and the key) into one key without a
+// character. The caller owns the clock, so a lone Esc, a sequence that arrives in pieces and a
+// key typed with Alt are told apart by the time between the bytes; bytes read together share
+// one time.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +56,7 @@ class KeyDecoder {
   void TakeEscape(unsigned char byte, std::vector<KeyEvent>& out);
   void TakeCsi(unsigned char byte, std::vector<KeyEvent>& out);
   void TakeUtf8(unsigned char byte, std::vector<KeyEvent>& out);
+  void TakeAlt(unsigned char byte, std::vector<KeyEvent>& out);
   // The bytes left the table's paths: decide by the grammar of escape sequences.
   void ResolveUnknown(const std::string& sequence, std::vector<KeyEvent>& out);
   void Reprocess(std::string_view bytes, std::vector<KeyEvent>& out);
@@ -69,12 +72,14 @@ class KeyDecoder {
 
   State state_ = State::kIdle;
   Millis lastByte_ = 0;
-  std::string sequence_;     // the escape sequence so far, Esc first
-  bool csiPrivate_ = false;  // a terminal report (private parameters), not a key
+  bool withPrevious_ = false;  // the byte being taken came in the same moment as the one before
+  std::string sequence_;       // the escape sequence so far, Esc first
+  bool csiPrivate_ = false;    // a terminal report (private parameters), not a key
   int utf8Needed_ = 0;
   char32_t utf8Value_ = 0;
   unsigned char utf8Low_ = 0x80;
   unsigned char utf8High_ = 0xBF;
+  bool altCharacter_ = false;  // the pending character was typed with Alt
 };
 
 }  // namespace mireltha

@@ -28,20 +28,6 @@ Millis Now() {
   return static_cast<Millis>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-void WriteAll(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t count = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (count > 0) {
-      done += static_cast<std::size_t>(count);
-    } else if (count < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;  // the terminal has gone; there is nobody left to tell
-    }
-  }
-}
-
 // The library queues its start-up strings when the screen is made and sends them with the
 // first refresh. Among them is the switch to the alternate screen, which would take the last
 // screen away at the end; the others (character set designation, attribute reset) are needed.
@@ -71,7 +57,7 @@ void SendStartUpOutputWithout(const std::string& alternateScreen) {
     const std::size_t at = output.find(alternateScreen);
     if (at != std::string::npos) output.erase(at, alternateScreen.size());
   }
-  WriteAll(output);
+  WriteToTerminal(output);
   clearok(curscr, TRUE);
 }
 
@@ -91,6 +77,26 @@ void EnterRawMode() {
   def_prog_mode();  // the library restores these modes, not its own, when it resumes
 }
 
+// The terminal's size by the terminal itself, as rows and columns; none where it cannot say.
+std::optional<std::pair<int, int>> WindowSize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    return std::nullopt;
+  }
+  return std::pair<int, int>{size.ws_row, size.ws_col};
+}
+
+// xterm's request to make the text area rows by columns characters. No terminfo capability
+// names it; xterm and the terminals built on VTE, which call themselves xterm, honour it.
+std::string WindowSizeRequest(std::pair<int, int> size) {
+  return "\x1b[8;" + std::to_string(size.first) + ";" + std::to_string(size.second) + "t";
+}
+
+bool CallsItselfXterm() {
+  const char* type = std::getenv("TERM");
+  return type && std::strncmp(type, "xterm", 5) == 0;
+}
+
 bool LocaleIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset && std::strcmp(codeset, "UTF-8") == 0;
@@ -102,8 +108,10 @@ TerminalDevice::TerminalDevice() {
   if (tcgetattr(STDIN_FILENO, &savedModes_) != 0) {
     throw TerminalError{"cannot read the terminal's modes"};
   }
-  // The size comes from the terminal itself (below), never from LINES and COLUMNS.
+  // The size comes from the terminal itself, never from LINES and COLUMNS, nor from the
+  // terminal's entry, which many types (the Linux console among them) leave without one.
   use_env(FALSE);
+  use_tioctl(TRUE);
   const char* type = std::getenv("TERM");
   if (!type || !newterm(type, stdout, stdin)) {
     throw TerminalError{"cannot set up the terminal"};
@@ -128,7 +136,9 @@ void TerminalDevice::SetUp() {
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);  // the key strings in terminfo are those of keypad mode
-  meta(stdscr, TRUE);
+  // No meta(): the input is read here in eight bits (raw mode, below), and the meta mode it would
+  // switch on (smm) makes xterm send Alt and a letter as an accented letter instead of Esc and
+  // the letter, in the shell afterwards too.
   // The library would look for typed-ahead keys while drawing and stop short to let them in;
   // keys are read here, and every presentation must be drawn whole.
   typeahead(-1);
@@ -144,13 +154,24 @@ void TerminalDevice::SetUp() {
     use_default_colors();
   }
   const bool unicode = LocaleIsUtf8();
-  surface_ = std::make_unique<CursesSurface>(colourCount, colourPairs, unicode);
+  surface_ =
+      std::make_unique<CursesSurface>(colourCount, colourPairs, unicode, InsertCursorSequences());
   renderer_.emplace(*surface_);
   UpdateSize();
+  AskForRoom();
   decoder_.emplace(BuildSequenceTable(TerminfoString),
                    unicode ? InputEncoding::kUtf8 : InputEncoding::kAscii);
-  SetFatalSignalRestore(
-      savedModes_, TerminfoSequence("sgr0") + TerminfoSequence("cnorm") + TerminfoSequence("rmkx"));
+  ArmFatalSignalRestore();
+}
+
+void TerminalDevice::ArmFatalSignalRestore() {
+  SetFatalSignalRestore(savedModes_, DisplayReset() + TerminfoSequence("rmkx"));
+}
+
+std::string TerminalDevice::DisplayReset() const {
+  std::string reset = TerminfoSequence("sgr0") + TerminfoSequence("cnorm");
+  if (surface_ && surface_->InsertCursorShown()) reset += surface_->InsertCursor().restore;
+  return reset;
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -161,34 +182,58 @@ void TerminalDevice::Restore() {
   if (!active_) return;
   active_ = false;
   ClearFatalSignalRestore();
-  // endwin leaves the cursor on the bottom line; the model's cursor is put back after it.
-  const std::string cursor = TerminfoSequence("csr", 0, LINES - 1) +
-                             TerminfoSequence("cup", cursorRow_ - 1, cursorColumn_ - 1);
-  const std::string reset = TerminfoSequence("sgr0") + TerminfoSequence("cnorm");
+  // endwin leaves the cursor on the bottom line; the cursor as last presented is put back
+  // after it (the set-up may have failed before anything was).
+  const int row = renderer_ ? renderer_->CursorRow() : 1;
+  const int column = renderer_ ? renderer_->CursorColumn() : 1;
+  const std::string cursor =
+      TerminfoSequence("csr", 0, LINES - 1) + TerminfoSequence("cup", row - 1, column - 1);
+  const std::string reset = DisplayReset();
+  // The window goes back to its first size only if it took the size asked for: one the user
+  // has made since is the user's.
+  std::string sizeBack;
+  if (askedSize_ && WindowSize() == askedSize_) sizeBack = WindowSizeRequest(startSize_);
   endwin();
-  WriteAll(cursor + reset);
+  WriteToTerminal(cursor + reset + sizeBack);
   tcsetattr(STDIN_FILENO, TCSANOW, &savedModes_);
 }
 
 void TerminalDevice::UpdateSize() {
-  winsize size{};
   int rows = LINES;
   int columns = COLS;
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    rows = size.ws_row;
-    columns = size.ws_col;
+  if (const std::optional<std::pair<int, int>> size = WindowSize()) {
+    rows = size->first;
+    columns = size->second;
     resizeterm(rows, columns);
   }
   // The library set the scroll region for the size it assumed at start, and a resize may leave
   // one behind; the next presentation clears the screen, so the cursor home this causes is moot.
-  WriteAll(TerminfoSequence("csr", 0, rows - 1));
+  WriteToTerminal(TerminfoSequence("csr", 0, rows - 1));
   renderer_->Resize(rows, columns);
   // Keys typed while the screen could not be seen are no answers.
   if (!renderer_->Fits()) keys_.clear();
 }
 
+void TerminalDevice::AskForRoom() {
+  const std::optional<std::pair<int, int>> size = WindowSize();
+  if (!size || !CallsItselfXterm()) return;
+  if (size->first >= kScreenRows && size->second >= kScreenColumns) return;
+  // No answer is awaited: if the window grows, the resize brings the screen.
+  startSize_ = *size;
+  askedSize_ = {std::max(size->first, kScreenRows), std::max(size->second, kScreenColumns)};
+  WriteToTerminal(WindowSizeRequest(*askedSize_));
+}
+
 void TerminalDevice::Enqueue(std::vector<KeyEvent> keys) {
-  if (!renderer_->Fits()) return;
+  if (!renderer_->Fits()) {
+    // The notice takes no answers; it offers one way out, the interrupt keys, at once.
+    for (const KeyEvent& key : keys) {
+      if (key.IsBreak() || key.text == CharKey(ascii::kCtrlC)) {
+        throw ProcessEnd{exit_status::kBreak};
+      }
+    }
+    return;
+  }
   for (KeyEvent& key : keys) keys_.push_back(std::move(key));
 }
 
@@ -262,9 +307,12 @@ KeyEvent TerminalDevice::Wait(const ScreenModel& screen) {
 
 void TerminalDevice::Present(const ScreenModel& screen) {
   if (!active_) return;
+  const bool insertCursor = surface_->InsertCursorShown();
   renderer_->Present(screen);
-  cursorRow_ = screen.CursorRow();
-  cursorColumn_ = std::min(screen.CursorColumn(), kScreenColumns);
+  // A fatal signal must put the usual cursor back too while the insert cursor shows.
+  if (surface_->InsertCursorShown() != insertCursor) {
+    ArmFatalSignalRestore();
+  }
 }
 
 }  // namespace mireltha

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/console_device.h"
 #include "console/process_end.h"
@@ -53,8 +54,14 @@ class TerminalDevice : public ConsoleDevice {
   // Handles what poll() reported; waitMs -1 blocks.
   void Pump(int waitMs);
   void HandleSignals();
+  // Attributes and cursor as the terminal had them before.
+  std::string DisplayReset() const;
+  // What a fatal signal puts back before the process dies of it.
+  void ArmFatalSignalRestore();
   void ReadInput();
   void UpdateSize();
+  // Asks an xterm that starts too small to grow to the screen's size.
+  void AskForRoom();
   void Enqueue(std::vector<KeyEvent> keys);
 
   termios savedModes_{};
@@ -64,8 +71,10 @@ class TerminalDevice : public ConsoleDevice {
   std::optional<KeyDecoder> decoder_;
   std::deque<KeyEvent> keys_;
   std::string farewell_;
-  int cursorRow_ = 1;
-  int cursorColumn_ = 1;
+  // The window's size at start and the size asked for, as rows and columns; none when the
+  // terminal was not asked.
+  std::pair<int, int> startSize_{};
+  std::optional<std::pair<int, int>> askedSize_;
   bool active_ = false;
 };
 

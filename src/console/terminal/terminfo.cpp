@@ -67,4 +67,18 @@ std::string TerminfoSequence(const char* name, int first, int second) {
   return WithoutPadding(tiparm(capability, first, second));
 }
 
+InsertCursorStrings InsertCursorSequences() {
+  // The shape of a steady bar, as text editors show insert; the usual cursor is a block.
+  constexpr int kSteadyBar = 6;
+  const std::string shape = TerminfoSequence("Ss", kSteadyBar, 0);
+  const std::string shapeBack = TerminfoSequence("Se");
+  if (!shape.empty() && !shapeBack.empty()) return {shape, shapeBack};
+  const std::string veryVisible = TerminfoSequence("cvvis");
+  const std::string normal = TerminfoSequence("cnorm");
+  if (!veryVisible.empty() && !normal.empty() && veryVisible != normal) {
+    return {veryVisible, normal};
+  }
+  return {};
+}
+
 }  // namespace mireltha

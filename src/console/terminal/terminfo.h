@@ -20,4 +20,13 @@ void DropTerminfoString(const char* name);
 std::string TerminfoSequence(const char* name);
 std::string TerminfoSequence(const char* name, int first, int second);
 
+// What shows the cursor of insert mode on this terminal, and what puts the usual cursor back:
+// a cursor shape (Ss, with Se) where the entry has one, else the very visible cursor (cvvis,
+// with cnorm) where it differs from the usual one; both empty where there is no second cursor.
+struct InsertCursorStrings {
+  std::string show;
+  std::string restore;
+};
+InsertCursorStrings InsertCursorSequences();
+
 }  // namespace mireltha

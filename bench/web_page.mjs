@@ -1,0 +1,264 @@
+// Measures the web page in headless Chromium: its size, the time from loading it to its first
+// frame, and the time from a key to the frame that shows it; writes the figures into their own
+// section of docs/BENCHMARKS.md. Run through bench/web.sh, which builds the page first.
+//
+//   node bench/web_page.mjs --output docs/BENCHMARKS.md [--loads 40] [--echo-keys 400] [--runs 8]
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { gzipSync } from 'node:zlib';
+
+import { launchBrowser, pagePath, pageUrl, projectRoot } from '../web/tests/browser.mjs';
+import { pressKey, waitForPresentations } from '../web/tests/harness.mjs';
+
+const options = { output: null, loads: 40, 'echo-keys': 400, runs: 8 };
+for (let i = 2; i < process.argv.length; i += 2) {
+  const name = process.argv[i].replace(/^--/, '');
+  if (!(name in options)) throw new Error(`unknown option ${process.argv[i]}`);
+  options[name] = name === 'output' ? process.argv[i + 1] : Number(process.argv[i + 1]);
+}
+if (!options.output) throw new Error('usage: web_page.mjs --output FILE [--loads N] ...');
+
+const BEGIN = '<!-- BEGIN web-page -->';
+const END = '<!-- END web-page -->';
+
+// Every animation frame after a presentation records when it began to render, and every key when
+// it was pressed; both on the page's own clock.
+function recordFrames() {
+  window.bench = { keyAt: null, frames: {} };
+  addEventListener('keydown', (event) => { window.bench.keyAt = event.timeStamp; }, true);
+  let seen = 0;
+  const frame = () => {
+    const view = window.mirelthaConsole;
+    if (view && view.presentations !== seen) {
+      seen = view.presentations;
+      window.bench.frames[seen] = { drawn: view.presentedAt, frame: performance.now(),
+                                    keyAt: window.bench.keyAt };
+    }
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+}
+
+// The floor: a page of the same kind that draws a black canvas at once and does nothing else.
+const floorPage = `<!doctype html><meta charset="utf-8"><canvas width="1200" height="750"></canvas>
+<script>
+const canvas = document.querySelector('canvas').getContext('2d');
+canvas.fillRect(0, 0, 1200, 750);
+window.floorDrawn = performance.now();
+requestAnimationFrame(() => { window.floorFrame = performance.now(); });
+</script>`;
+
+function stats(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  return { n: sorted.length, median: at(0.5), p90: at(0.9), min: sorted[0],
+           max: sorted[sorted.length - 1] };
+}
+
+async function measureLoads(browser, floorUrl) {
+  const page = { drawn: [], frame: [] };
+  const floor = { drawn: [], frame: [] };
+  for (let i = 0; i < options.loads; ++i) {
+    // The two pages take turns, each in a fresh context, so that both meet the same machine.
+    for (const which of ['page', 'floor']) {
+      const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+      const tab = await context.newPage();
+      if (which === 'page') {
+        await tab.addInitScript(recordFrames);
+        await tab.goto(pageUrl('?/C'));
+        await tab.waitForFunction(() => window.bench && window.bench.frames[1]);
+        const first = await tab.evaluate(() => window.bench.frames[1]);
+        page.drawn.push(first.drawn);
+        page.frame.push(first.frame);
+      } else {
+        await tab.goto(floorUrl);
+        await tab.waitForFunction(() => window.floorFrame !== undefined);
+        const times = await tab.evaluate(() => [window.floorDrawn, window.floorFrame]);
+        floor.drawn.push(times[0]);
+        floor.frame.push(times[1]);
+      }
+      await context.close();
+    }
+  }
+  return { page, floor };
+}
+
+// Presses keys one at a time and collects, for each, the times from the key to the end of its
+// presentation and to the frame that shows it.
+async function pressAndTime(tab, keys, into) {
+  for (const key of keys) {
+    const before = await tab.evaluate(() => window.mirelthaConsole.presentations);
+    await pressKey(tab, key);
+    await waitForPresentations(tab, before + 1);
+    await tab.waitForFunction((n) => window.bench.frames[n], before + 1);
+    const record = await tab.evaluate((n) => window.bench.frames[n], before + 1);
+    into.drawn.push(record.drawn - record.keyAt);
+    into.frame.push(record.frame - record.keyAt);
+  }
+}
+
+const definiteReplies = ['y', 'y', 'n', 'n', 'n', 'n', 'n', 'n', 'y', 'y', 'n', 'y', 'y', 'y', 'n',
+  'y', 'n'];
+
+async function measureKeys(browser) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const tab = await context.newPage();
+  await tab.addInitScript(recordFrames);
+  await tab.goto(pageUrl('?/C'));
+  await waitForPresentations(tab, 1);
+  const echo = { drawn: [], frame: [] };
+  const screen = { drawn: [], frame: [] };
+  const skip = { drawn: [], frame: [] };
+  await pressAndTime(tab, [' ', ' '], skip);
+  // Echo: a letter and its erasure at the reply of question 1.
+  const echoKeys = [];
+  for (let i = 0; i < options['echo-keys'] / 2; ++i) echoKeys.push('a', 'Backspace');
+  await pressAndTime(tab, echoKeys, echo);
+  // A new screen: the Enter of each answer of whole evaluations, restarted from the closing
+  // screen; the letters typed before it are not counted.
+  for (let run = 0; run < options.runs; ++run) {
+    for (const reply of definiteReplies) {
+      await pressAndTime(tab, [reply], skip);
+      await pressAndTime(tab, ['Enter'], screen);
+    }
+    await pressAndTime(tab, [' ', ' ', 'r'], skip);
+  }
+  await context.close();
+  return { echo, screen };
+}
+
+function pageSize() {
+  const html = readFileSync(pagePath);
+  const text = html.toString('latin1');
+  const match = text.match(/data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)/);
+  return {
+    bytes: html.length,
+    gzip: gzipSync(html, { level: 9 }).length,
+    wasm: match ? Buffer.from(match[1], 'base64').length : null,
+  };
+}
+
+function packageVersion(name) {
+  try {
+    return execFileSync('dpkg-query', ['-W', '-f=${Version}', name], { encoding: 'utf8' });
+  } catch {
+    return 'not a Debian package here';
+  }
+}
+
+function commitMeasured() {
+  try {
+    return execFileSync('git', ['-C', projectRoot, 'rev-parse', '--short', 'HEAD'],
+                        { encoding: 'utf8' }).trim();
+  } catch {
+    return 'unknown';
+  }
+}
+
+const ms = (value) => value.toFixed(2);
+const row = (name, s) =>
+  `| ${name} | ${ms(s.median)} | ${ms(s.p90)} | ${ms(s.min)} | ${ms(s.max)} | ${s.n} |`;
+const thousands = (value) => value.toLocaleString('en-GB');
+
+function render(results) {
+  const { size, loads, keys, environment } = results;
+  const load = stats(loads.page.frame);
+  const floorFrame = stats(loads.floor.frame);
+  return `${BEGIN}
+## Web page
+
+The page \`build-web/mireltha.html\` (\`./setup.sh web\`, emscripten, Release) in headless
+Chromium, measured by
+
+    bench/web.sh
+
+which builds the page, installs playwright-core into \`web/\` and runs \`bench/web_page.mjs\`.
+Times are on the page's own clock (\`performance.now()\`, the key's \`event.timeStamp\`): the
+page's own work and the browser's, without the driver's round trips. "Drawn" is the end of the
+presentation (canvas and text copy); "frame" is the start of the next animation frame, which
+paints it. Each page load is a fresh browser context from \`file://\`, taking turns with the
+floor page (a page that only draws a black canvas of the same size). Not run in CI.
+
+- Chromium ${environment.chromium}; emscripten ${environment.emscripten}; playwright-core ${environment.playwright}; node ${environment.node}
+- Machine: ${environment.cpus} logical CPUs; load average ${environment.loadBefore} before, ${environment.loadAfter} after
+- Tree measured: ${environment.commit}; run ${environment.date}, ${Math.round(environment.seconds)} s
+
+| Measure | MIRELTHA | Target | Result |
+|---|---|---|---|
+| Page size (bytes; one file, WebAssembly embedded) | ${thousands(size.bytes)} | under 1 MB (1,048,576) | **${size.bytes < 1048576 ? 'met' : 'not met'}** (${(size.bytes / 1048576).toFixed(2)}x) |
+| ... compressed by a web server (gzip -9) | ${thousands(size.gzip)} | (report) | |
+| ... of which the WebAssembly module (decoded) | ${size.wasm === null ? 'n/a' : thousands(size.wasm)} | (report) | |
+| Page load to the first frame, median of ${load.n} (ms) | ${ms(load.median)} | (report; floor ${ms(floorFrame.median)}) | |
+| Key to its frame, echo at a reply, median of ${stats(keys.echo.frame).n} (ms) | ${ms(stats(keys.echo.frame).median)} | (report) | |
+| Key to its frame, answer to the next question screen, median of ${stats(keys.screen.frame).n} (ms) | ${ms(stats(keys.screen.frame).median)} | (report) | |
+
+| Times (ms) | median | 90th percentile | fastest | slowest | n |
+|---|---|---|---|---|---|
+${row('Load to first presentation drawn', stats(loads.page.drawn))}
+${row('Load to first frame', load)}
+${row('Floor page: load to its canvas drawn', stats(loads.floor.drawn))}
+${row('Floor page: load to first frame', floorFrame)}
+${row('Echo key to presentation drawn', stats(keys.echo.drawn))}
+${row('Echo key to its frame', stats(keys.echo.frame))}
+${row('Answer key to next question drawn', stats(keys.screen.drawn))}
+${row('Answer key to its frame', stats(keys.screen.frame))}
+
+The floor is what any page of this kind costs in this browser; the difference from it is the
+program's share: decoding and compiling the embedded WebAssembly, starting the program and
+drawing its first screen. A key's frame waits for the next display refresh (60 Hz, 16.7 ms):
+the key-to-frame figures stay close to one refresh interval whatever the key does, so they show
+the browser's frame pacing more than the page; the page's own work per key is the "drawn"
+figure (the page's clock has a grain of 0.1 ms, as browsers coarsen it for pages that are not
+cross-origin isolated).
+${END}
+`;
+}
+
+function writeSection(file, section) {
+  let text = '';
+  try {
+    text = readFileSync(file, 'utf8');
+  } catch {
+    text = '# Benchmarks\n';
+  }
+  const begin = text.indexOf(BEGIN);
+  const end = text.indexOf(END);
+  if (begin >= 0 && end > begin) {
+    text = text.slice(0, begin) + section.trimEnd() + text.slice(end + END.length);
+  } else {
+    text = text.trimEnd() + '\n\n' + section;
+  }
+  writeFileSync(file, text.endsWith('\n') ? text : text + '\n');
+}
+
+const began = Date.now();
+const loadBefore = os.loadavg()[0].toFixed(1);
+const scratch = mkdtempSync(path.join(os.tmpdir(), 'mireltha-bench-'));
+const floorFile = path.join(scratch, 'floor.html');
+writeFileSync(floorFile, floorPage);
+const browser = await launchBrowser();
+try {
+  const loads = await measureLoads(browser, pathToFileURL(floorFile).href);
+  const keys = await measureKeys(browser);
+  const playwright = JSON.parse(readFileSync(
+    path.join(projectRoot, 'web', 'node_modules', 'playwright-core', 'package.json'), 'utf8'));
+  const results = {
+    size: pageSize(), loads, keys,
+    environment: {
+      chromium: browser.version(), emscripten: packageVersion('emscripten'),
+      playwright: playwright.version, node: process.version, cpus: os.cpus().length,
+      loadBefore, loadAfter: os.loadavg()[0].toFixed(1), commit: commitMeasured(),
+      date: new Date().toISOString().replace('T', ' ').slice(0, 16) + ' UTC',
+      seconds: (Date.now() - began) / 1000,
+    },
+  };
+  writeSection(options.output, render(results));
+  writeFileSync(path.join(path.dirname(pagePath), 'web-bench.json'), JSON.stringify(results));
+  console.error(`wrote ${options.output}; raw figures in ${path.dirname(pagePath)}/web-bench.json`);
+} finally {
+  await browser.close();
+  rmSync(scratch, { recursive: true, force: true });
+}

@@ -1,0 +1,118 @@
+// The page under test as a console: open it, press keys as a user would, read what it shows, and
+// compare it step by step with the native program's screens of the same keys.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import path from 'node:path';
+
+import { pageUrl, projectRoot } from './browser.mjs';
+
+// The native build's tool that prints the screens of named keys (tests/tools/screen_text_main.cpp).
+const screenTextTool = path.resolve(
+  process.env.MIRELTHA_SCREEN_TEXT ||
+    path.join(projectRoot, 'build', 'tests', 'tools', 'mireltha_screen_text'));
+
+// The screens of the native program for a command tail and keys: { waits, end } where waits[i] is
+// the screen shown at the key wait after i keys and end the screen left at the end (or null).
+export function nativeScreens(tail, keys) {
+  if (!existsSync(screenTextTool)) {
+    throw new Error(`no ${screenTextTool}; build the native tests (cmake with MIRELTHA_TESTS=ON)`);
+  }
+  const output = execFileSync(screenTextTool, tail ? [tail] : [], {
+    input: keys.map((key) => key + '\n').join(''),
+    encoding: 'utf8',
+  });
+  const waits = [];
+  let end = null;
+  for (const line of output.split('\n').filter(Boolean)) {
+    const record = JSON.parse(line);
+    if ('keys' in record) waits.push(record);
+    else if ('end' in record) end = record;
+  }
+  waits.forEach((wait, index) => assert.equal(wait.keys, index, 'one key wait per key'));
+  return { waits, end };
+}
+
+// Opens the page in a fresh context, from file:// or from address; every request the page makes
+// is recorded.
+export async function openConsole(browser, query = '', contextOptions = {}, address = pageUrl()) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 },
+                                             ...contextOptions });
+  const page = await context.newPage();
+  const requests = [];
+  const errors = [];
+  page.on('request', (request) => requests.push(request.url()));
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(address + query);
+  await waitForPresentations(page, 1);
+  return { context, page, requests, errors };
+}
+
+export async function waitForPresentations(page, count) {
+  await page.waitForFunction(
+    (n) => window.mirelthaConsole && window.mirelthaConsole.presentations >= n, count);
+}
+
+export async function consoleState(page) {
+  return page.evaluate(() => ({
+    ...window.mirelthaConsole,
+    text: document.getElementById('screen-text').textContent,
+  }));
+}
+
+// Keys Playwright's keyboard does not know (characters of other layouts, Cancel) arrive through
+// the browser's input layer as a keyboard would send them.
+const cdpKeys = {
+  Cancel: { key: 'Cancel', code: 'Abort', windowsVirtualKeyCode: 3 },
+};
+
+async function sendRawKey(page, description) {
+  const session = await page.context().newCDPSession(page);
+  await session.send('Input.dispatchKeyEvent', { type: 'keyDown', ...description });
+  await session.send('Input.dispatchKeyEvent', { type: 'keyUp', ...description, text: undefined });
+  await session.detach();
+}
+
+export async function pressKey(page, key) {
+  if (cdpKeys[key]) return sendRawKey(page, cdpKeys[key]);
+  if (Array.from(key).length === 1 && key.codePointAt(0) > 0x7e) {
+    return sendRawKey(page, { key, text: key, unmodifiedText: key });
+  }
+  return page.keyboard.press(key);
+}
+
+// Presses the keys one at a time (with press, by default the keyboard); after each, the page's
+// screen text, cursor, border and bell count must be those of the native program after the same
+// keys. Returns the native screens.
+export async function typeAndCompare(page, tail, keys, press = pressKey) {
+  const native = nativeScreens(tail, keys);
+  const compare = async (expected, step) => {
+    const state = await consoleState(page);
+    const where = `after ${step} keys (${keys.slice(Math.max(0, step - 3), step).join(' ')})`;
+    assert.equal(state.text, expected.rows.join('\n'), `screen text ${where}`);
+    assert.equal(state.border, expected.border, `border ${where}`);
+    assert.equal(state.beeps, expected.bells, `bell tones ${where}`);
+    if (expected.cursor) {
+      const [row, column, visible, insert] = expected.cursor;
+      assert.deepEqual(state.cursor, { row, column, visible }, `cursor ${where}`);
+      assert.equal(state.insertCursor, insert, `insert-mode cursor ${where}`);
+    }
+    return state;
+  };
+  await compare(native.waits[0], 0);
+  for (let step = 1; step <= keys.length; ++step) {
+    await press(page, keys[step - 1]);
+    await waitForPresentations(page, step + 1);
+    const expected = step < native.waits.length ? native.waits[step] : native.end;
+    assert.ok(expected, `the native program has no screen after ${step} keys`);
+    const state = await compare(expected, step);
+    assert.equal(state.ended, expected === native.end, `program ended after ${step} keys`);
+  }
+  const state = await consoleState(page);
+  assert.equal(state.presentations, keys.length + 1, 'one presentation a key');
+  if (native.end) {
+    assert.equal(state.status, native.end.end, 'exit status');
+    assert.equal(native.end.keysLeft, 0, 'every key read');
+  }
+  return native;
+}
