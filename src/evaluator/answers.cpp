@@ -62,11 +62,6 @@ void AnswerSheet::StartProblem() {
   if (!problems_.empty()) problems_ += "; ";
 }
 
-void AnswerSheet::AddProblem(std::string_view problem) {
-  StartProblem();
-  problems_ += problem;
-}
-
 void AnswerSheet::Append(int question, Answer answer) {
   const auto index = static_cast<std::int32_t>(answers_.size());
   answers_.push_back(NumberedAnswer{question, answer, -1});

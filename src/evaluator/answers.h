@@ -63,8 +63,6 @@ class AnswerSheet {
 
   // What is wrong with the answers given, "; " between problems; empty when nothing is.
   const std::string& Problems() const { return problems_; }
-  // For problems found later, as the path meets a reply.
-  void AddProblem(std::string_view problem);
 
  private:
   void Append(int question, Answer answer);

@@ -25,8 +25,6 @@ class CaseEvaluator {
 
   // Appends the case's report; true when the case is complete and valid.
   bool Report(const CaseInput& input, std::string& out);
-  // The walk of the last case reported.
-  const CaseResult& LastResult() const { return result_; }
 
  private:
   void ComposeError(const CaseInput& input);

@@ -42,8 +42,7 @@ struct CaseResult {
   std::vector<UnusedAnswer> unused;  // in the order given
   std::string problems;              // replies of a sequence that are no answer, "; " between them
   std::vector<std::uint8_t> used;    // scratch: per numbered answer, whether the path took it
-
-  int questionsAsked = 0;
+  int questionsAsked = 0;            // on the path, a question asked again counted again
 };
 
 // Changes one answer of a walk: the question asked at this place of the path (counted from 0
