@@ -219,6 +219,65 @@ const Case kUtf8Cases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Utf8, DecoderCases, ::testing::ValuesIn(kUtf8Cases));
 
+// What a terminal sends of its own, typed into the reply "y" and ended by Enter.
+const Case kReportCases[] = {
+    {"an OSC colour reply ended by ST", {{"y\x1b]11;rgb:0000/0000/0000\x1b\\\r"}}, {K('y'), K(13)}},
+    {"an OSC title ended by BEL", {{"y\x1b]0;title\x07\r"}}, {K('y'), K(13)}},
+    {"DCS, SOS, PM and APC strings",
+     {{"y\x1bP1$r0m\x1b\\\x1bXsos\x1b\\\x1b^pm\x1b\\\x1b_apc\x07\r"}},
+     {K('y'), K(13)}},
+    {"a string in pieces within the delay",
+     {{"y", 0}, {"\x1b]11;rgb:", 500}, {"0000/0000/0000\x1b", 560}, {"\\\r", 620}},
+     {K('y'), K(13)}},
+    {"an opener alone, then the rest of the string within the delay",
+     {{"y", 0}, {"\x1b]", 500}, {"0;t\x07", 590}, {"\r", 600}},
+     {K('y'), K(13)}},
+    {"a string without its terminator ends after the delay",
+     {{"y", 0}, {"\x1b]11;rgb:00", 500}, {"\r", 650}},
+     {K('y'), K(13)}},
+    {"a string broken off by another sequence",
+     {{"y\x1b]11;rgb\x1b[A\r"}},
+     {K('y'), S(scan::kUp), K(13)}},
+    {"a string ends at 4 KiB", {{"\x1b]" + std::string(4094, 'a') + "y"}}, {K('y')}},
+    {"a string of 4 KiB takes its last byte",
+     {{"\x1b]" + std::string(4093, 'a') + "y\r"}},
+     {K(13)}},
+    {"X10 mouse reports", {{"y\x1b[M #!\x1b[M\x23\xff\xff\r"}}, {K('y'), K(13)}},
+    {"an X10 mouse report in pieces", {{"y\x1b[M", 0}, {" #", 30}, {"!\r", 60}}, {K('y'), K(13)}},
+    {"an X10 mouse report cut short by time", {{"y\x1b[M ", 0}, {"\r", 200}}, {K('y'), K(13)}},
+    {"an X10 mouse report broken off by a control byte", {{"y\x1b[M \r"}}, {K('y'), K(13)}},
+    {"Esc [ M alone is a key the table does not know", {{"\x1b[M", 0}}, {kUnmapped}},
+    {"SGR mouse reports", {{"y\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<64;1;1M\r"}}, {K('y'), K(13)}},
+    {"cursor position reports",
+     {{"y\x1b[12;40R\x1b[1;1R\x1b[1;17R\x1b[25;80R\r"}},
+     {K('y'), K(13)}},
+    {"status, window and mode reports",
+     {{"y\x1b[0n\x1b[3n\x1b[8;25;80t\x1b[4;1$y\x1b[?1;2c\x1b[?2004;2$y\r"}},
+     {K('y'), K(13)}},
+    {"focus in and out", {{"y\x1b[I\x1b[O\r"}}, {K('y'), K(13)}},
+    {"bracketed paste markers around a pasted text",
+     {{"\x1b[200~yes\x1b[201~"}},
+     {K('y'), K('e'), K('s')}},
+};
+INSTANTIATE_TEST_SUITE_P(Reports, DecoderCases, ::testing::ValuesIn(kReportCases));
+
+// Keys that look like reports, and string openers that come alone.
+const Case kNotReportCases[] = {
+    {"F3 with Shift, Alt or Ctrl is a key",
+     {{"\x1b[1;2R\x1b[1;5R\x1b[1;16R"}},
+     {kUnmapped, kUnmapped, kUnmapped}},
+    {"an opener with its Esc in one read, alone, is a key typed with Alt",
+     {{"\x1b]", 0}, {"\x1bP", 500}, {"\x1bX", 1000}, {"\x1b^", 1500}, {"\x1b_", 2000}},
+     {kUnmapped, S(25), S(45), kUnmapped, kUnmapped}},
+    {"an opener typed after Esc alone is Esc and the key",
+     {{"\x1b", 0}, {"]", 40}},
+     {kEsc, K(']')}},
+    {"Esc and an opener in one read, then Enter after the delay",
+     {{"y\x1bP", 0}, {"\r", 150}},
+     {K('y'), S(25), K(13)}},
+};
+INSTANTIATE_TEST_SUITE_P(NotReports, DecoderCases, ::testing::ValuesIn(kNotReportCases));
+
 TEST(KeyDecoder, DeadlineOnlyWhileASequenceIsPending) {
   KeyDecoder decoder(TestTable(), InputEncoding::kUtf8);
   EXPECT_FALSE(decoder.Deadline());
