@@ -23,6 +23,7 @@ const KeyEvent kEsc = K(ascii::kEscape);
 constexpr unsigned char kF4 = 62;
 constexpr unsigned char kF5 = 63;
 constexpr unsigned char kAltY = 21;  // the top letter row, Q to P, is 16 to 25
+constexpr unsigned char kAltP = 25;
 constexpr unsigned char kAltX = 45;  // the bottom row, Z to M, is 44 to 50
 constexpr unsigned char kAlt1 = 120;
 constexpr unsigned char kAlt0 = 129;
@@ -268,13 +269,13 @@ const Case kNotReportCases[] = {
      {kUnmapped, kUnmapped, kUnmapped}},
     {"an opener with its Esc in one read, alone, is a key typed with Alt",
      {{"\x1b]", 0}, {"\x1bP", 500}, {"\x1bX", 1000}, {"\x1b^", 1500}, {"\x1b_", 2000}},
-     {kUnmapped, S(25), S(45), kUnmapped, kUnmapped}},
+     {kUnmapped, S(kAltP), S(kAltX), kUnmapped, kUnmapped}},
     {"an opener typed after Esc alone is Esc and the key",
      {{"\x1b", 0}, {"]", 40}},
      {kEsc, K(']')}},
     {"Esc and an opener in one read, then Enter after the delay",
      {{"y\x1bP", 0}, {"\r", 150}},
-     {K('y'), S(25), K(13)}},
+     {K('y'), S(kAltP), K(13)}},
 };
 INSTANTIATE_TEST_SUITE_P(NotReports, DecoderCases, ::testing::ValuesIn(kNotReportCases));
 
