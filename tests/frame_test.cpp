@@ -6,6 +6,7 @@
 
 #include "console/key.h"
 #include "screen/colour_scheme.h"
+#include "support/case_names.h"
 #include "support/screens.h"
 #include "support/scripted_console.h"
 
@@ -85,7 +86,7 @@ class FrameTest : public ::testing::TestWithParam<SchemeCase> {
   void ExpectRuleAndEmptyViewport() {
     const SchemeCase& c = GetParam();
     const Console& console = sc.console;
-    EXPECT_EQ(console.RowText(2), Glyphs(kRuleGlyph, 80));
+    EXPECT_EQ(console.RowText(2), Glyphs(196, 80));
     ExpectColours(console, 2, 1, 80, 15, 0);
     for (int row = 3; row <= kScreenRows; ++row) {
       EXPECT_EQ(console.RowText(row), std::string(80, ' ')) << row;
@@ -153,7 +154,7 @@ TEST_P(FrameTest, Footer) {
   DrawTitleBar(session);
   DrawFooter(session);
   const Console& console = sc.console;
-  EXPECT_EQ(console.RowText(23), Glyphs(kRuleGlyph, 79) + " ");
+  EXPECT_EQ(console.RowText(23), Glyphs(196, 79) + " ");
   EXPECT_EQ(Trimmed(console, 24), "Select a LETTER RESPONSE and press ENTER    E = EXIT");
   ExpectColours(console, 23, 1, 80, c.bodyForeground, c.bodyBackground);
   ExpectColours(console, 24, 1, 80, c.bodyForeground, c.bodyBackground);
@@ -192,9 +193,7 @@ TEST_P(FrameTest, BoxedCitation) {
 INSTANTIATE_TEST_SUITE_P(Schemes, FrameTest,
                          ::testing::Values(SchemeCase{"Colour", true, 15, 4, 15, 1, 4},
                                            SchemeCase{"Monochrome", false, 15, 0, 15, 0, 0}),
-                         [](const ::testing::TestParamInfo<SchemeCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         testing::CaseName<SchemeCase>);
 
 TEST(BoxedTextTest, ShortText) {
   ScriptedConsole sc;
@@ -264,9 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnswerPromptTest,
                                            PromptCase{"TwoAnswersSelector1", 1, false, 8},
                                            PromptCase{"TwoAnswersSelector2", 2, false, 10},
                                            PromptCase{"TwoAnswersSelector3", 3, false, 16}),
-                         [](const ::testing::TestParamInfo<PromptCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         testing::CaseName<PromptCase>);
 
 TEST(AnswerLineTest, EmptyLineAndRedo) {
   ScriptedConsole sc;

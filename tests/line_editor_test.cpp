@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/key.h"
+#include "support/case_names.h"
 #include "support/screens.h"
 #include "support/scripted_console.h"
 
@@ -161,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  std::nullopt,
                  0}),
-    [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+    testing::CaseName<EditCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     ReplyRules, ReadLineTest,
@@ -171,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"QuotedWithComma", {"\"a, b\""}, "a, b", 0, "? \"a, b\"", 9},
                       EditCase{"QuotedKeepsBlanks", {"  \" y \"  "}, " y ", 0, "?   \" y \"", 12},
                       EditCase{"WholeWord", {"yes"}, "yes", 0, "? yes", 6}),
-    [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+    testing::CaseName<EditCase>);
 
 TEST(ReadLineRedoTest, UnacceptableLineAsksAgain) {
   const struct {
@@ -316,9 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrappedEditCase{"CtrlEndFromRowTwo", {kRow, kLeft, kCtrlEnd}, kRow.substr(0, 79), 2, 2},
         WrappedEditCase{
             "TabOverRowEnd", {kRow.substr(0, 77), kTab, "x"}, kRow.substr(0, 77) + " x", 2, 2}),
-    [](const ::testing::TestParamInfo<WrappedEditCase>& info) {
-      return std::string(info.param.name);
-    });
+    testing::CaseName<WrappedEditCase>);
 
 TEST(ReadLineTest, PromptEndingInColumnEighty) {
   // The reply starts on the next row; ending the line advances one row from the prompt's row
@@ -442,7 +441,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BreakCase{"CtrlCAtEnd", {"abc"}, true, "? abc*Break*"},
                       BreakCase{"BreakKeyInside", {"abc", kLeft, kLeft}, false, "? a*Break*"},
                       BreakCase{"CtrlCOnEmptyLine", {}, true, "? *Break*"}),
-    [](const ::testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
+    testing::CaseName<BreakCase>);
 
 TEST(ApplyReplyRulesTest, Rules) {
   const struct {

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,7 +91,7 @@ void ExpectRun(const PathCase& c) {
   EXPECT_EQ(run.end, c.end);
   EXPECT_EQ(run.bells, Repeats(c.steps));
   EvaluationRecord expected;
-  for (int axis = 1; axis <= 6; ++axis) {
+  for (std::size_t axis = 1; axis <= 6; ++axis) {
     expected.axisScore[axis] = static_cast<std::int16_t>(c.scores[axis - 1]);
   }
   expected.alternativeCandidateFlag = c.alternativeCandidate;

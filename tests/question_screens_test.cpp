@@ -50,7 +50,7 @@ Row Text(int row, std::string text, int column = 1) {
 Row Columns(int row, std::string left, std::string right) {
   return Row{row, false, {{1, left}, {40, right}}};
 }
-Row Rules(int row, int left, int right) {
+Row Rules(int row, std::size_t left, std::size_t right) {
   return Columns(row, std::string(left, '-'), std::string(right, '-'));
 }
 Row Prose(int row, int column = 1) {
@@ -540,7 +540,8 @@ ScreenModel FirstShowing(const ScreenCase& c) {
 std::string Compose(const std::vector<Piece>& pieces) {
   std::string text;
   for (const Piece& piece : pieces) {
-    if (static_cast<int>(text.size()) < piece.column - 1) text.resize(piece.column - 1, ' ');
+    if (static_cast<int>(text.size()) < piece.column - 1)
+      text.resize(static_cast<std::size_t>(piece.column - 1), ' ');
     text += piece.text;
   }
   const std::size_t last = text.find_last_not_of(' ');
@@ -552,7 +553,7 @@ std::string HeaderRow(const Header& header, int number) {
   const std::string left = "AXIS " + header.label;
   const std::string right = "Question # " + std::to_string(number) + " ";
   row.replace(0, left.size(), left);
-  row.replace(header.titleColumn - 1, header.title.size(), header.title);
+  row.replace(static_cast<std::size_t>(header.titleColumn - 1), header.title.size(), header.title);
   row.replace(66, right.size(), right);
   return row;
 }

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <climits>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "console/console.h"
 #include "console/key.h"
+#include "support/case_names.h"
 #include "support/screens.h"
 #include "support/scripted_console.h"
 
@@ -81,7 +80,8 @@ TEST_P(PrintTextWrapTest, PlacesTextAndCursor) {
       ++row;
       column = 1;
     }
-    ASSERT_EQ(screen.At(row, column).glyph, static_cast<unsigned char>(text[i]))
+    ASSERT_EQ(screen.At(row, column).glyph,
+              static_cast<unsigned char>(text[static_cast<std::size_t>(i)]))
         << "character " << i << " at row " << row << " column " << column;
     ++column;
   }
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A character past column 80 gets a line end first.
         WrapCase{"AfterFullRow", 80, 1, false, 2, 1, 2, 2},
         WrapCase{"EmptyTextAfterFullRowWithLineEnd", 80, 0, true, 1, 81, 2, 1}),
-    [](const ::testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
+    testing::CaseName<WrapCase>);
 
 struct ScrollCase {
   const char* name;
@@ -149,9 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScrollTest,
                          ::testing::Values(ScrollCase{"StartViewport", 1, 24},
                                            ScrollCase{"FramedViewport", 3, 25},
                                            ScrollCase{"Band", 5, 10}),
-                         [](const ::testing::TestParamInfo<ScrollCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         testing::CaseName<ScrollCase>);
 
 TEST(ScreenModelTest, WrappingOnTheBottomRowScrolls) {
   ScreenModel screen;
@@ -199,11 +197,12 @@ TEST_P(TabToTest, WritesBlanksUpToTheColumn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TabToTest,
-    ::testing::Values(TabCase{"Ahead", 5, 20, 1, 20}, TabCase{"AtTheColumn", 20, 20, 1, 20},
-                      TabCase{"Past", 30, 20, 2, 20}, TabCase{"PastToColumnOne", 30, 1, 2, 1}),
-    [](const ::testing::TestParamInfo<TabCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TabToTest,
+                         ::testing::Values(TabCase{"Ahead", 5, 20, 1, 20},
+                                           TabCase{"AtTheColumn", 20, 20, 1, 20},
+                                           TabCase{"Past", 30, 20, 2, 20},
+                                           TabCase{"PastToColumnOne", 30, 1, 2, 1}),
+                         testing::CaseName<TabCase>);
 
 TEST(ScreenModelTest, TabToAfterAFullRowStartsTheNextRow) {
   ScreenModel screen;
@@ -305,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClearCase{"ClearViewportFramedViewport", 3, 25, false, 3, 25, true},
                       ClearCase{"ClearTextBand", 5, 10, true, 5, 10, true},
                       ClearCase{"ClearViewportBand", 5, 10, false, 5, 10, false}),
-    [](const ::testing::TestParamInfo<ClearCase>& info) { return std::string(info.param.name); });
+    testing::CaseName<ClearCase>);
 
 TEST(ScreenModelTest, SetViewportMovesCursorToTopWithoutClearing) {
   ScreenModel screen;

@@ -7,6 +7,7 @@
 
 #include "console/key.h"
 #include "screen/colour_scheme.h"
+#include "support/case_names.h"
 #include "support/screens.h"
 #include "support/scripted_console.h"
 
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TailCase{"SwitchThenLoneSlash", "/m /", true, kMonochrome},
                       TailCase{"SlashBlankLetter", "/ C", false, kUnset},
                       TailCase{"OtherLetter", "/X", false, kUnset}),
-    [](const ::testing::TestParamInfo<TailCase>& info) { return std::string(info.param.name); });
+    testing::CaseName<TailCase>);
 
 TEST(CommandTailTest, LeadingBlanksRemovedAndLettersUpperCased) {
   const struct {
@@ -182,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         PromptCase{"WordBeepsPerKey", {Key("e"), Key("s"), Key("Y")}, kColour, 2, true},
         PromptCase{"CtrlCIsAKey", {Key(CharKey(ascii::kCtrlC)), Key("y")}, kColour, 1, true},
         PromptCase{"BreakIsNoKey", {KeyEvent::Break(), Key("n")}, kMonochrome, 0, false}),
-    [](const ::testing::TestParamInfo<PromptCase>& info) { return std::string(info.param.name); });
+    testing::CaseName<PromptCase>);
 
 TEST(ChooseDisplayModeTest, PromptLineEndsBeforeTheWait) {
   ScriptedConsole sc;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "screen/frame.h"
 #include "support/screens.h"
 #include "support/scripted_console.h"
 

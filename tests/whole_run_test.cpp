@@ -165,8 +165,9 @@ void ExpectScoresAndCategory(const ProgramRun& run, std::array<int, 6> scores,
   const ScreenModel* second = run.Find("summary 2", evaluation);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
-  for (int axis = 1; axis <= 3; ++axis) ExpectStatement(*first, axis, scores[axis - 1]);
-  for (int axis = 4; axis <= 6; ++axis) ExpectStatement(*second, axis, scores[axis - 1]);
+  const auto scoreOf = [&](int axis) { return scores[static_cast<std::size_t>(axis - 1)]; };
+  for (int axis = 1; axis <= 3; ++axis) ExpectStatement(*first, axis, scoreOf(axis));
+  for (int axis = 4; axis <= 6; ++axis) ExpectStatement(*second, axis, scoreOf(axis));
   bool found = false;
   for (int row = 21; row <= 23; ++row) {
     found = found || Trimmed(*second, row) == kVerdictStart + std::string(category);

@@ -14,9 +14,9 @@ EM_JS(void, mireltha_page_set_glyphs, (const std::uint32_t* glyphs), {
   mirelthaPage.setGlyphs(HEAPU32.subarray(glyphs >> 2, (glyphs >> 2) + 256));
 });
 EM_JS(void, mireltha_page_present, (const std::uint8_t* cells, int cursorRow, int cursorColumn,
-                                    int cursorVisible, int border), {
+                                    int cursorVisible, int insertCursor, int border), {
   mirelthaPage.present(HEAPU8.subarray(cells, cells + 25 * 80 * 3), cursorRow, cursorColumn,
-                       cursorVisible !== 0, border);
+                       cursorVisible !== 0, insertCursor !== 0, border);
 });
 EM_JS(int, mireltha_page_poll_key, (), {
   return mirelthaPage.pollKey();
@@ -89,9 +89,9 @@ void BrowserDevice::Present(const ScreenModel& screen, bool showCursor) {
     }
   }
   // After a glyph in column 80 the cursor waits past the edge; it shows on the last column.
-  mireltha_page_present(cells.data(), screen.CursorRow(),
-                        std::min(screen.CursorColumn(), kScreenColumns),
-                        showCursor && screen.CursorVisible() ? 1 : 0, screen.Border());
+  mireltha_page_present(
+      cells.data(), screen.CursorRow(), std::min(screen.CursorColumn(), kScreenColumns),
+      showCursor && screen.CursorVisible() ? 1 : 0, screen.InsertCursor() ? 1 : 0, screen.Border());
 }
 
 void BrowserDevice::End(int status, const char* problem) {

@@ -50,6 +50,7 @@ var mirelthaPage = (function () {
     presentations: 0,
     beeps: 0,
     cursor: { row: 1, column: 1, visible: false },
+    insertCursor: false,
     border: 0,
     blinkOn: true,
     presentedAt: 0,
@@ -70,7 +71,7 @@ var mirelthaPage = (function () {
   var cells = new Uint8Array(ROWS * COLUMNS * 3);  // glyph, foreground 0-31, background 0-7
   var drawn = null;                               // what the canvas shows; null: nothing yet
   var hasScreen = false;
-  var cursor = { row: 0, column: 0, visible: false };  // counted from 0
+  var cursor = { row: 0, column: 0, visible: false, insert: false };  // counted from 0
   var cellWidth = 8;
   var cellHeight = 16;
   var lineWidth = 1;
@@ -189,10 +190,22 @@ var mirelthaPage = (function () {
     context.fillRect(x, y, cellWidth, cellHeight);
     if (foreground < 16 || blinkShows()) drawGlyph(glyph, x, y, ink, background);
     if (cursor.visible && row === cursor.row && column === cursor.column && blinkShows()) {
-      // An underline cursor in the cell's own colour, as text mode draws it.
-      var height = Math.max(lineWidth, Math.round(cellHeight / 8));
+      // An underline cursor in the cell's own colour, as text mode draws it; in insert mode the
+      // lower half of the cell, so that the two modes look different.
+      var bottom = Math.round(cellHeight / 16);
+      var height = cursor.insert ? Math.round(cellHeight / 2) - bottom
+                                 : Math.max(lineWidth, Math.round(cellHeight / 8));
       context.fillStyle = ink;
-      context.fillRect(x, y + cellHeight - height - Math.round(cellHeight / 16), cellWidth, height);
+      context.fillRect(x, y + cellHeight - height - bottom, cellWidth, height);
+      if (cursor.insert && foreground < 16) {
+        // The glyph stays readable through the block: drawn again inside it in the background.
+        context.save();
+        context.beginPath();
+        context.rect(x, y + cellHeight - height - bottom, cellWidth, height);
+        context.clip();
+        drawGlyph(glyph, x, y, background, ink);
+        context.restore();
+      }
     }
     if (drawn) drawn.set(cells.subarray(at, at + 3), at);
   }
@@ -285,11 +298,13 @@ var mirelthaPage = (function () {
     return rows.join('\n');
   }
 
-  function present(data, cursorRow, cursorColumn, cursorVisible, border) {
+  function present(data, cursorRow, cursorColumn, cursorVisible, insertCursor, border) {
     cells.set(data);
     var previous = cursor;
-    cursor = { row: cursorRow - 1, column: cursorColumn - 1, visible: cursorVisible };
+    cursor = { row: cursorRow - 1, column: cursorColumn - 1, visible: cursorVisible,
+               insert: insertCursor };
     view.cursor = { row: cursorRow, column: cursorColumn, visible: cursorVisible };
+    view.insertCursor = insertCursor;
     view.border = border;
     frame.style.backgroundColor = PALETTE[border & 15];
     var first = !hasScreen;

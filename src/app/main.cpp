@@ -8,13 +8,16 @@
 #include "app/program.h"
 #include "console/console.h"
 #include "console/process_end.h"
+#include "console/terminal/escaped_text.h"
 #include "console/terminal/terminal_device.h"
 #include "console/terminal/terminfo.h"
 
 namespace {
 
+// A message may hold outside text (the terminal type, a system error), which must not act on the
+// terminal that standard error usually is.
 void Complain(const std::string& message) {
-  std::fprintf(stderr, "mireltha: %s\n", message.c_str());
+  std::fprintf(stderr, "mireltha: %s\n", mireltha::EscapedText(message).c_str());
 }
 
 // Without a usable terminal the program cannot even ask its question; the reason is followed

@@ -21,7 +21,7 @@ int RunProgram(Console& console) {
       if (!ShowClosingScreen(session)) break;
       ResetEvaluation(record);
     }
-    console.SetColours(15, 0, 0);
+    UseColours(console, kBrightWhiteOnBlack);
     console.ClearText();
     console.EndProcess(exit_status::kNormal);
   } catch (const ProcessEnd& end) {

@@ -1,34 +1,23 @@
 #include "app/screens.h"
 
 #include <array>
-#include <string>
+#include <string_view>
 
 #include "console/console.h"
+#include "screen/box.h"
 #include "screen/frame.h"
 
 namespace mireltha {
 
 namespace {
 
-// Splash box: double-line frame over columns 1 to 79, rows 5 to 16.
-constexpr unsigned char kDoubleTopLeft = 201;
-constexpr unsigned char kDoubleHorizontal = 205;
-constexpr unsigned char kDoubleTopRight = 187;
-constexpr unsigned char kDoubleVertical = 186;
-constexpr unsigned char kDoubleBottomLeft = 200;
-constexpr unsigned char kDoubleBottomRight = 188;
+// Splash box: double lines over columns 1 to 79 from row 5 to row 16.
+constexpr Box kSplashBox = {.style = kDoubleLine, .leftColumn = 1, .rightColumn = 79};
 constexpr int kSplashTopRow = 5;
-constexpr int kSplashRightColumn = 79;
 
-// Contact box of the closing screen: single-line frame over columns 18 to 60.
-constexpr unsigned char kTopLeft = 218;
-constexpr unsigned char kHorizontal = 196;
-constexpr unsigned char kTopRight = 191;
-constexpr unsigned char kVertical = 179;
-constexpr unsigned char kBottomLeft = 192;
-constexpr unsigned char kBottomRight = 217;
-constexpr int kContactLeftColumn = 18;
-constexpr int kContactRightColumn = 60;
+// Contact box of the closing screen: single lines over columns 18 to 60. The box keeps its
+// width whatever the lines hold.
+constexpr Box kContactBox = {.style = kSingleLine, .leftColumn = 18, .rightColumn = 60};
 
 constexpr std::string_view kVersionLine = "Version 1.21";
 constexpr std::string_view kCitation = "Kramer, et al. JAMA 1979; 242:623-32.";
@@ -62,15 +51,6 @@ constexpr std::array<std::string_view, 5> kContactLines = {
     " 14 Lantern Row",      " Quellmoor, Westmarch QM4 7XZ",
 };
 
-std::string Glyph(unsigned char glyph) {
-  return std::string(1, static_cast<char>(glyph));
-}
-
-std::string Edge(unsigned char left, unsigned char fill, int fillCount, unsigned char right) {
-  return Glyph(left) + std::string(static_cast<std::size_t>(fillCount), static_cast<char>(fill)) +
-         Glyph(right);
-}
-
 }  // namespace
 
 void ShowSplash(Session& session) {
@@ -79,18 +59,14 @@ void ShowSplash(Session& session) {
   console.ClearText();
   console.MoveCursor(kSplashTopRow, 1);
   SetBodyColours(session);
-  console.PrintText(Edge(kDoubleTopLeft, kDoubleHorizontal, 77, kDoubleTopRight), true);
+  DrawBoxTop(console, kSplashBox);
+  // The interior is painted in the body colours; column 80 stays as cleared.
   for (std::string_view line : kSplashLines) {
-    // Advancing by blanks paints the interior in the body colours; column 80 stays as cleared.
-    console.PrintText(Glyph(kDoubleVertical), false);
-    console.TabTo(CentreColumn(line));
-    console.PrintText(line, false);
-    console.TabTo(kSplashRightColumn);
-    console.PrintText(Glyph(kDoubleVertical), true);
+    DrawBoxRow(console, kSplashBox, CentreColumn(line), line);
   }
-  console.PrintText(Edge(kDoubleBottomLeft, kDoubleHorizontal, 77, kDoubleBottomRight), true);
+  DrawBoxBottom(console, kSplashBox);
 
-  console.SetColours(15, 0, 0);
+  UseColours(console, kBrightWhiteOnBlack);
   console.MoveCursor(23, 1);
   console.TabTo(CentreColumn(kPressAnyKey));
   SetTitleColours(session);
@@ -139,17 +115,11 @@ bool ShowClosingScreen(Session& session) {
   PrintLineFrom(console, 5, "If you have any problems using this program, or have suggestions for");
   PrintLineFrom(console, 1, "improving this program, send them to:");
 
-  // The box keeps its width whatever the lines hold.
-  constexpr int kInnerWidth = kContactRightColumn - kContactLeftColumn - 1;
-  PrintLineFrom(console, kContactLeftColumn, Edge(kTopLeft, kHorizontal, kInnerWidth, kTopRight));
+  DrawBoxTop(console, kContactBox);
   for (std::string_view line : kContactLines) {
-    console.TabTo(kContactLeftColumn);
-    console.PrintText(Glyph(kVertical) + std::string(line), false);
-    console.TabTo(kContactRightColumn);
-    console.PrintText(Glyph(kVertical), true);
+    DrawBoxRow(console, kContactBox, kContactBox.leftColumn + 1, line);
   }
-  PrintLineFrom(console, kContactLeftColumn,
-                Edge(kBottomLeft, kHorizontal, kInnerWidth, kBottomRight));
+  DrawBoxBottom(console, kContactBox);
 
   PrintKeyPrompt(session, 24, kRestartPrompt);
   WaitForKey(session);

@@ -55,7 +55,7 @@ void ScreenModel::SetColours(int foreground, int background, int border) {
 }
 
 void ScreenModel::ScrollViewport() {
-  const auto rowStart = [this](int row) { return cells_.begin() + Index(row, 1); };
+  const auto rowStart = [this](int row) { return cells_.data() + Index(row, 1); };
   std::copy(rowStart(viewportTop_ + 1), rowStart(viewportBottom_ + 1), rowStart(viewportTop_));
   BlankRows(viewportBottom_, viewportBottom_);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -70,7 +71,10 @@ class ScreenModel {
   bool operator==(const ScreenModel&) const = default;
 
  private:
-  static int Index(int row, int column) { return (row - 1) * kScreenColumns + (column - 1); }
+  // Rows 1 to 25 and columns 1 to 80 only.
+  static std::size_t Index(int row, int column) {
+    return static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1));
+  }
   void BlankRows(int first, int last);
 
   std::array<Cell, kScreenRows * kScreenColumns> cells_{};

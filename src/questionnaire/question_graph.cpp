@@ -1,10 +1,9 @@
 #include "questionnaire/question_graph.h"
 
 #include <array>
+#include <cstdint>
 
 namespace mireltha {
-
-namespace {
 
 const AnswerOutcome& OutcomeOf(const Question& question, Answer answer) {
   switch (answer) {
@@ -16,8 +15,6 @@ const AnswerOutcome& OutcomeOf(const Question& question, Answer answer) {
       return question.dontKnow;
   }
 }
-
-}  // namespace
 
 std::span<const Section* const> AllSections() {
   static const std::array<const Section*, 8> sections = {
@@ -41,10 +38,11 @@ Step ResolveStep(Step step, EvaluationRecord& record) {
   return step;
 }
 
-Step ApplyAnswer(const Question& question, Answer answer, EvaluationRecord& record) {
+Step ApplyAnswerOutcome(const Question& question, Answer answer, EvaluationRecord& record) {
   const AnswerOutcome& outcome = OutcomeOf(question, answer);
   if (outcome.axis >= 1 && outcome.axis <= 6) {
-    record.axisScore[static_cast<std::size_t>(outcome.axis)] += outcome.scoreChange;
+    std::int16_t& score = record.axisScore[static_cast<std::size_t>(outcome.axis)];
+    score = static_cast<std::int16_t>(score + outcome.scoreChange);  // the record keeps 16 bits
   }
   switch (outcome.flag) {
     case FlagChange::kNone:
@@ -59,7 +57,11 @@ Step ApplyAnswer(const Question& question, Answer answer, EvaluationRecord& reco
       record.doseRelatedFlag = false;
       break;
   }
-  return ResolveStep(outcome.next, record);
+  return outcome.next;
+}
+
+Step ApplyAnswer(const Question& question, Answer answer, EvaluationRecord& record) {
+  return ResolveStep(ApplyAnswerOutcome(question, answer, record), record);
 }
 
 Step TestAfterQuestion12(EvaluationRecord& record) {

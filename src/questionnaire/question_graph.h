@@ -30,6 +30,11 @@ struct QuestionRef {
 };
 QuestionRef FindQuestion(int number);
 
+// The outcome of an accepted answer in the question's table.
+const AnswerOutcome& OutcomeOf(const Question& question, Answer answer);
+// Applies an accepted answer's score change and flag to the record; returns the step it leads
+// to, which may be a test not yet run (for a walk that reports each test).
+Step ApplyAnswerOutcome(const Question& question, Answer answer, EvaluationRecord& record);
 // Applies an accepted answer to the record and follows the tests that come after it: the next
 // step is a question or the summary.
 Step ApplyAnswer(const Question& question, Answer answer, EvaluationRecord& record);

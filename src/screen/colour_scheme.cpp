@@ -3,13 +3,15 @@
 namespace mireltha {
 
 void SelectColourScheme(ColourScheme& scheme) {
-  scheme.titleColours = {15, 4, 4};
-  scheme.bodyColours = {15, 1, 4};
+  scheme.titleColours = {
+      .foreground = colour::kBrightWhite, .background = colour::kRed, .border = colour::kRed};
+  scheme.bodyColours = {
+      .foreground = colour::kBrightWhite, .background = colour::kBlue, .border = colour::kRed};
 }
 
 void SelectMonochromeScheme(ColourScheme& scheme) {
-  scheme.titleColours = {15, 0, 0};
-  scheme.bodyColours = {15, 0, 0};
+  scheme.titleColours = kBrightWhiteOnBlack;
+  scheme.bodyColours = kBrightWhiteOnBlack;
 }
 
 }  // namespace mireltha

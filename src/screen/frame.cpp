@@ -2,22 +2,16 @@
 
 #include <string>
 
+#include "screen/box.h"
+
 namespace mireltha {
 
 namespace {
 
-void UseColours(Console& console, const ColourTriple& colours) {
-  console.SetColours(colours.foreground, colours.background, colours.border);
-}
-
-void PrintRepeated(Console& console, unsigned char glyph, int count, bool endLine) {
-  console.PrintText(std::string(static_cast<std::size_t>(count), static_cast<char>(glyph)),
-                    endLine);
-}
-
-void DrawRule(Console& console) {
-  console.SetColours(15, 0, 0);
-  PrintRepeated(console, kRuleGlyph, kScreenColumns, false);
+// Row 2, under the bar in either scheme.
+void DrawTitleRule(Console& console) {
+  UseColours(console, kBrightWhiteOnBlack);
+  DrawRule(console, kScreenColumns, false);
 }
 
 void AskWithPrompt(Session& session, bool withDontKnow) {
@@ -54,6 +48,10 @@ int FirstPromptRow(int promptRowSelector) {
   }
 }
 
+void UseColours(Console& console, const ColourTriple& colours) {
+  console.SetColours(colours.foreground, colours.background, colours.border);
+}
+
 void SetTitleColours(Session& session) {
   UseColours(session.console, session.scheme.titleColours);
 }
@@ -69,7 +67,7 @@ void DrawTitleBar(Session& session) {
   console.LineEnd();
   console.MoveCursor(1, CentreColumn(kProgramTitle));
   console.PrintText(kProgramTitle, true);
-  DrawRule(console);
+  DrawTitleRule(console);
   SetBodyColours(session);
   console.SetViewport(3, kScreenRows);
   console.ClearViewport();
@@ -91,7 +89,7 @@ void DrawAxisHeader(Session& session, std::string_view axisLabel, std::string_vi
   console.TabTo(67);
   console.PrintText("Question #", false);
   console.PrintInteger(questionNumber, true);
-  DrawRule(console);
+  DrawTitleRule(console);
   SetBodyColours(session);
   console.SetViewport(3, kScreenRows);
   console.ClearViewport();
@@ -100,7 +98,7 @@ void DrawAxisHeader(Session& session, std::string_view axisLabel, std::string_vi
 void DrawFooter(Session& session) {
   Console& console = session.console;
   console.MoveCursor(23, 1);
-  PrintRepeated(console, kRuleGlyph, 79, true);
+  DrawRule(console, 79, true);
   console.PrintText("Select a LETTER RESPONSE and press ENTER", false);
   console.PrintBlanks(4);
   console.PrintText("E = EXIT", true);
@@ -108,22 +106,14 @@ void DrawFooter(Session& session) {
 
 void DrawBoxedText(Session& session, std::string_view text) {
   Console& console = session.console;
-  const int centre = CentreColumn(text);
   const int length = static_cast<int>(text.size());
+  // Inside the box, the text with a blank on either side starts at the text's centre column.
+  const int left = CentreColumn(text) - 1;
+  const Box box{.style = kSingleLine, .leftColumn = left, .rightColumn = left + length + 3};
   SetBodyColours(session);
-  const int left = centre - 1;
-  console.TabTo(left);
-  console.PrintText(std::string(1, static_cast<char>(218)), false);
-  PrintRepeated(console, 196, length + 2, false);
-  console.PrintText(std::string(1, static_cast<char>(191)), true);
-  console.TabTo(left);
-  console.PrintText(std::string(1, static_cast<char>(179)) + " " + std::string(text) + " " +
-                        std::string(1, static_cast<char>(179)),
-                    true);
-  console.TabTo(left);
-  console.PrintText(std::string(1, static_cast<char>(192)), false);
-  PrintRepeated(console, 196, length + 2, false);
-  console.PrintText(std::string(1, static_cast<char>(217)), true);
+  DrawBoxTop(console, box);
+  DrawBoxRow(console, box, left + 2, text);
+  DrawBoxBottom(console, box);
 }
 
 void PrintLineFrom(Console& console, int column, std::string_view text) {

@@ -12,7 +12,6 @@ namespace mireltha {
 
 inline constexpr std::string_view kProgramTitle = "MIRELTHA";
 inline constexpr std::string_view kPressAnyKey = "PRESS ANY KEY TO CONTINUE";
-inline constexpr unsigned char kRuleGlyph = 196;
 
 // The column at which a text starts when centred on an 80-column row: (80 - length) / 2 in
 // single precision, rounded to the nearest integer with ties to even.
@@ -20,6 +19,7 @@ int CentreColumn(std::string_view text);
 // The first row of the answer prompt for a selector 0 to 3 (6, 8, 10, 16).
 int FirstPromptRow(int promptRowSelector);
 
+void UseColours(Console& console, const ColourTriple& colours);
 void SetTitleColours(Session& session);
 void SetBodyColours(Session& session);
 

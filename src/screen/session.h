@@ -10,7 +10,7 @@
 namespace mireltha {
 
 struct Session {
-  explicit Session(Console& console) : console(console) {}
+  explicit Session(Console& programConsole) : console(programConsole) {}
 
   Console& console;
   ColourScheme scheme;

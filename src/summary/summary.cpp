@@ -1,7 +1,8 @@
 #include "summary/summary.h"
 
-#include <string>
+#include <string_view>
 
+#include "screen/box.h"
 #include "screen/frame.h"
 #include "summary/statements.h"
 
@@ -14,8 +15,10 @@ constexpr std::string_view kVerdictLead =
     "Given the evidence you presented, the observed clinical manifestation";
 constexpr std::string_view kVerdictStart = "as a result of a drug is ";
 
-// Bright white, blinking, on black: the category word alone stands out.
-constexpr int kCategoryForeground = 31;
+// The category word alone stands out.
+constexpr ColourTriple kCategoryColours = {.foreground = colour::kBrightWhite + colour::kBlink,
+                                           .background = colour::kBlack,
+                                           .border = colour::kBlack};
 
 // Every block but the first on page 2 is preceded by an empty line.
 void PrintAxisBlock(Console& console, const EvaluationRecord& record, int axis,
@@ -43,7 +46,7 @@ void ShowSummary(Session& session, EvaluationRecord& record) {
   DrawTitleBar(session);
   console.TabTo(CentreColumn(kSummaryTitle));
   console.PrintText(kSummaryTitle, true);
-  console.PrintText(std::string(79, static_cast<char>(kRuleGlyph)), true);
+  DrawRule(console, 79, true);
   for (int axis = 1; axis <= 3; ++axis) PrintAxisBlock(console, record, axis, true);
   PromptForKey(session, 23);
 
@@ -58,7 +61,7 @@ void ShowSummary(Session& session, EvaluationRecord& record) {
   console.PrintText("", true);
   console.PrintText(kVerdictLead, true);
   console.PrintText(kVerdictStart, false);
-  console.SetColours(kCategoryForeground, 0, 0);
+  UseColours(console, kCategoryColours);
   console.PrintText(record.causalityCategory, true);
   PromptForKey(session, 24);
 }

@@ -395,6 +395,13 @@ class Terminal:
     def stderr(self) -> str:
         return self._read("stderr") or ""
 
+    def stderr_bytes(self) -> bytes:
+        try:
+            with open(self._path("stderr"), "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return b""
+
     def stty_before(self) -> str:
         return self.wait_until(lambda: self._read("stty_before"), "stty before the run")
 
@@ -439,6 +446,119 @@ class Terminal:
                                                          self.stderr())
 
 
+def process_stat(pid: int) -> Optional[dict]:
+    """State, parent, process group, session and the tty's foreground group of a process."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except (FileNotFoundError, ProcessLookupError):
+        return None
+    return {"state": fields[0], "ppid": int(fields[1]), "pgrp": int(fields[2]),
+            "session": int(fields[3]), "tpgid": int(fields[5])}
+
+
+class ShellTerminal(Terminal):
+    """An interactive bash with job control in the pane, into which commands are typed, as a
+    user starts the program. The prompt is PROMPT; files of the run are in the shell's current
+    directory, the test's own."""
+
+    PROMPT = "sh$ "
+
+    def _write_script(self, args, term, lang, lc_all, stdin, extra_env) -> None:
+        env = ["unset LC_ALL LC_CTYPE LANGUAGE LINES COLUMNS PROMPT_COMMAND",
+               "export LANG=%s" % shlex.quote(lang),
+               "export TERM=%s" % shlex.quote(term or "tmux-256color"),
+               "export HISTFILE=/dev/null PS1=%s" % shlex.quote(self.PROMPT)]
+        for name, value in extra_env.items():
+            env.append("export %s=%s" % (name, shlex.quote(value)))
+        script = "\n".join([
+            "cd %s" % shlex.quote(self.dir),
+            "while [ ! -e go ]; do sleep 0.02; done",
+            *env,
+            "exec bash --norc --noprofile -i",
+            "",
+        ])
+        with open(self._path("run.sh"), "w") as f:
+            f.write(script)
+
+    def shell_pid(self) -> int:
+        return int(self.pane_info("#{pane_pid}"))
+
+    def type_command(self, command: str) -> None:
+        self.send_text(command)
+        self.send_keys("Enter")
+
+    def wait_for_prompt(self, prompt: Optional[str] = None) -> "Screen":
+        """A screen whose cursor stands right after the prompt, nothing typed."""
+        prompt = prompt or self.PROMPT
+
+        def at_prompt(screen: "Screen") -> bool:
+            text = screen.text(screen.cursor_row)[:screen.cursor_column - 1]
+            return text.endswith(prompt)
+        return self.wait_for_screen(at_prompt, "the prompt %r" % prompt)
+
+    def run_program(self, *args: str, prompt: Optional[str] = None) -> int:
+        """Starts the program as a job of the shell at prompt; returns its process id."""
+        self.wait_for_prompt(prompt)
+        self.type_command(" ".join(shlex.quote(a) for a in [self.binary, *args]) + " 2> stderr")
+        return self.wait_until(self._find_program, "the program to start")
+
+    def server_pid(self) -> int:
+        return int(self.tmux("display-message", "-p", "#{pid}").strip())
+
+    def _find_program(self) -> Optional[int]:
+        session = self.shell_pid()
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/cmdline" % entry, "rb") as f:
+                    argv0 = f.read().split(b"\0", 1)[0]
+            except OSError:
+                continue
+            stat = process_stat(int(entry))
+            if argv0 == self.binary.encode() and stat and stat["session"] == session:
+                return int(entry)
+        return None
+
+    def pid(self) -> int:
+        return self.wait_until(self._find_program, "the program's process id")
+
+    def tty_modes(self) -> set:
+        """The pane's tty modes as `stty -a` words: "-icanon", "echo", ..."""
+        tty = self.pane_info("#{pane_tty}")
+        out = subprocess.run(["stty", "-F", tty, "-a"], capture_output=True, text=True,
+                             timeout=DEFAULT_TIMEOUT, check=True).stdout
+        return set(out.replace(";", " ").split())
+
+    def wait_stopped(self, pid: int) -> None:
+        self.wait_until(lambda: (process_stat(pid) or {}).get("state") == "T",
+                        "the program to stop")
+
+    def wait_in_foreground(self, pid: int) -> None:
+        """The program runs and its process group has the terminal."""
+        def running_in_front() -> bool:
+            stat = process_stat(pid)
+            return bool(stat) and stat["state"] != "T" and stat["tpgid"] == stat["pgrp"]
+        self.wait_until(running_in_front, "the program to run in the foreground")
+
+    @staticmethod
+    def bytes_written(pid: int) -> int:
+        """What the process has written so far, to the terminal or anywhere."""
+        with open("/proc/%d/io" % pid) as f:
+            return int(next(line for line in f if line.startswith("wchar:")).split()[1])
+
+    def wait_gone(self, pid: int) -> None:
+        self.wait_until(lambda: not alive(pid), "the program to end")
+
+
+def awaiting_device(reason: str):
+    """Marks a test of what the terminal device does not do yet. It is skipped with the reason,
+    unless MIRELTHA_E2E_AWAITING=1 asks for it; the mark goes once the device does it."""
+    return unittest.skipUnless(os.environ.get("MIRELTHA_E2E_AWAITING") == "1",
+                               "awaits the terminal device: " + reason)
+
+
 def run_tests(argv=None) -> None:
     """The entry of every test script: `python3 test_x.py <path-to-binary>`."""
     argv = sys.argv if argv is None else argv
@@ -456,3 +576,9 @@ BINARY = ""
 
 def binary() -> str:
     return BINARY
+
+
+def sanitized() -> bool:
+    """Whether the program under test was built with AddressSanitizer."""
+    with open(BINARY, "rb") as f:
+        return b"AddressSanitizer" in f.read()

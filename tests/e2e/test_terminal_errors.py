@@ -1,5 +1,5 @@
-"""A terminal the program cannot drive: the reason and the usage line on standard error,
-status 2, and nothing written to the terminal."""
+"""A terminal the program cannot drive: the reason and the usage line on standard error, with
+outside text in it escaped, status 2, and nothing written to the terminal."""
 
 import os
 import subprocess
@@ -35,6 +35,18 @@ class TerminalErrorsTest(unittest.TestCase):
                     self.assert_refusal(terminal.stderr(), message)
                     self.assertEqual(terminal.raw_output(), b"")
                     self.assertEqual(terminal.stty_after(), terminal.stty_before())
+
+    def test_a_terminal_type_with_control_bytes_is_shown_escaped(self):
+        # Set the window title, clear the screen, and a CSI in its 8-bit form (UTF-8 encoded).
+        term = "\x1b]0;hijacked\x07\x1b[2J\u009b2J"
+        with Terminal(harness.binary(), term=term) as terminal:
+            self.assertEqual(terminal.wait_exit(), 2)
+            written = terminal.stderr_bytes()
+            for control in [b"\x1b", b"\x07", b"\x9b"]:
+                self.assertNotIn(control, written)
+            self.assert_refusal(terminal.stderr(), "unknown terminal type "
+                                "'\\x1b]0;hijacked\\x07\\x1b[2J\\xc2\\x9b2J'")
+            self.assertEqual(terminal.raw_output(), b"")
 
     def test_help_into_a_pipe_gets_the_usage_line(self):
         # `mireltha --help | cat`: output is a pipe, so the program stops before any screen.

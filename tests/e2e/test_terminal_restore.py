@@ -87,6 +87,24 @@ class TerminalRestoreTest(unittest.TestCase):
                 self.assertEqual(terminal.stty_after(), terminal.stty_before())
                 terminal.close()
 
+    def test_a_crash_restores_the_tty_and_leaves_the_report_to_the_sanitizer(self):
+        # The signals a memory fault raises. Under AddressSanitizer its report must reach
+        # standard error, after the tty is put back; in a plain build the signal kills.
+        for number, fault in [(signal.SIGSEGV, "SEGV"), (signal.SIGBUS, "BUS"),
+                              (signal.SIGFPE, "FPE")]:
+            with self.subTest(signal=number.name):
+                terminal = self.start("/c")
+                terminal.skip_to_first_question()
+                terminal.kill(number)
+                status = terminal.wait_exit()
+                self.assertEqual(terminal.stty_after(), terminal.stty_before())
+                if harness.sanitized():
+                    self.assertIn("ERROR: AddressSanitizer: " + fault, terminal.stderr())
+                    self.assertNotEqual(status, 0)
+                else:
+                    self.assertEqual(status, 128 + number)
+                terminal.close()
+
     def test_signal_during_a_reply_restores_the_terminal(self):
         terminal = self.start("/c")
         screen = terminal.skip_to_first_question()

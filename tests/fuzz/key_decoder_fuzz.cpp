@@ -13,6 +13,7 @@
 
 #include "console/key.h"
 #include "console/terminal/key_decoder.h"
+#include "fuzz/fuzz_target.h"
 #include "support/screen_checks.h"
 
 namespace mireltha::testing {

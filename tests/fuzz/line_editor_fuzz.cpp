@@ -9,6 +9,7 @@
 
 #include "console/key.h"
 #include "console/line_editor.h"
+#include "fuzz/fuzz_target.h"
 #include "support/screen_checks.h"
 
 namespace mireltha::testing {

@@ -11,6 +11,7 @@
 #include "app/program.h"
 #include "console/console.h"
 #include "console/scripted_keyboard.h"
+#include "fuzz/fuzz_target.h"
 #include "support/program_observer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

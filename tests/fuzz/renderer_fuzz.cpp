@@ -18,6 +18,7 @@
 #include "console/screen_model.h"
 #include "console/terminal/capabilities.h"
 #include "console/terminal/renderer.h"
+#include "fuzz/fuzz_target.h"
 #include "support/screen_checks.h"
 #include "terminal/expected_cells.h"
 #include "terminal/terminal_emulator.h"
@@ -118,7 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string& first = notice.front();
       for (int column = 1; column <= std::min<int>(columns, static_cast<int>(first.size()));
            ++column) {
-        Check(terminal->At(1, column).glyph == static_cast<unsigned char>(first[column - 1]),
+        Check(terminal->At(1, column).glyph ==
+                  static_cast<unsigned char>(first[static_cast<std::size_t>(column - 1)]),
               "notice not shown on a small terminal");
       }
       if (!caps.cursorHidden.empty()) {
@@ -149,8 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 2: {
         const int length = input.Next() % 100;
         screen.SetColours(input.Next() % 32, input.Next() % 8, 0);
-        screen.PrintText(std::string(static_cast<std::size_t>(length), 'a' + length % 26),
-                         input.Next() % 2 == 0);
+        screen.PrintText(
+            std::string(static_cast<std::size_t>(length), static_cast<char>('a' + length % 26)),
+            input.Next() % 2 == 0);
         break;
       }
       case 3: {

@@ -12,7 +12,8 @@ seconds=${2:-60}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=$(cd "$build" && pwd)
 
-declare -A max_len=([line_editor]=2048 [program]=4096 [key_decoder]=1024 [renderer]=2048)
+declare -A max_len=([line_editor]=2048 [program]=4096 [key_decoder]=1024 [renderer]=2048
+  [batch_reader]=4096)
 
 targets=()
 for binary in "$build"/tests/fuzz/mireltha_fuzz_*; do

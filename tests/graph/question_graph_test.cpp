@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -153,7 +154,7 @@ class QuestionGraph {
       if (state.question == 0) {
         summaries.push_back(state);
         int total = 0;
-        for (int axis = 1; axis <= 6; ++axis) {
+        for (std::size_t axis = 1; axis <= 6; ++axis) {
           finalValues[axis].insert(state.scores[axis]);
           total += state.scores[axis];
         }
@@ -211,7 +212,7 @@ class QuestionGraph {
                          (next.question == 0 ? "summary" : std::to_string(next.question)));
     }
     unsigned changedNow = 0;
-    for (int axis = 1; axis <= 6; ++axis) {
+    for (std::size_t axis = 1; axis <= 6; ++axis) {
       if (record.axisScore[axis] != state.scores[axis]) changedNow |= 1u << axis;
     }
     next.changedAxes = state.changedAxes | changedNow;
@@ -228,7 +229,7 @@ class QuestionGraph {
   }
 
   void CheckValues(const State& state) {
-    for (int axis = 1; axis <= 6; ++axis) {
+    for (std::size_t axis = 1; axis <= 6; ++axis) {
       if (!kAxisValues[axis].contains(state.scores[axis])) {
         badValues.push_back("axis " + std::to_string(axis) + " at " +
                             std::to_string(state.scores[axis]) + " after " + PathTo(state));
@@ -348,7 +349,7 @@ TEST_F(QuestionGraphTest, NoAnswerChangesAnAxisTwiceOrTwoAxesAtOnce) {
 TEST_F(QuestionGraphTest, EachAxisEndsWithOneOfItsValues) {
   EXPECT_TRUE(Graph().badValues.empty()) << Listed(Graph().badValues);
   // Every listed value is also met: a missing score change would drop one.
-  for (int axis = 1; axis <= 6; ++axis) {
+  for (std::size_t axis = 1; axis <= 6; ++axis) {
     EXPECT_EQ(Graph().finalValues[axis], kAxisValues[axis]) << "axis " << axis;
   }
 }
@@ -373,7 +374,7 @@ TEST_F(QuestionGraphTest, EveryStateStillLeadsToTheSummary) {
 struct Edge {
   int question;
   char answer;
-  int axis;  // 0: no change
+  std::size_t axis;  // 0: no change
   int change;
   int next;
 };
@@ -461,7 +462,7 @@ struct RecordCase {
   bool doseRelated;
   int question;
   char answer;
-  int axis;
+  std::size_t axis;
   int change;
   int next;
   bool doseRelatedAfter;

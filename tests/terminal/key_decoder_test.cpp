@@ -19,6 +19,15 @@ KeyEvent S(unsigned char code) {
 const KeyEvent kUnmapped = S(scan::kUnmapped);
 const KeyEvent kEsc = K(ascii::kEscape);
 
+// PC scan codes the console has no name for.
+constexpr unsigned char kF4 = 62;
+constexpr unsigned char kF5 = 63;
+constexpr unsigned char kAltY = 21;  // the top letter row, Q to P, is 16 to 25
+constexpr unsigned char kAltP = 25;
+constexpr unsigned char kAltX = 45;  // the bottom row, Z to M, is 44 to 50
+constexpr unsigned char kAlt1 = 120;
+constexpr unsigned char kAlt0 = 129;
+
 // An xterm-like entry in keypad mode, with an unusual Ctrl-Left so that the run-time look-up
 // shows: no fallback knows Esc [ 9 D.
 std::vector<KeySequence> TestTable() {
@@ -104,14 +113,15 @@ const Case kSequenceCases[] = {
      {S(scan::kUp), S(scan::kDown), S(scan::kRight), S(scan::kLeft)}},
     {"home and end, every dialect",
      {{"\x1bOH\x1b[H\x1b[1~\x1b[7~\x1bOF\x1b[F\x1b[4~\x1b[8~"}},
-     {S(71), S(71), S(71), S(71), S(79), S(79), S(79), S(79)}},
+     {S(scan::kHome), S(scan::kHome), S(scan::kHome), S(scan::kHome), S(scan::kEnd), S(scan::kEnd),
+      S(scan::kEnd), S(scan::kEnd)}},
     {"insert, delete, page up and down",
      {{"\x1b[2~\x1b[3~\x1b[5~\x1b[6~"}},
      {S(scan::kInsert), S(scan::kDelete), S(scan::kPageUp), S(scan::kPageDown)}},
     {"function keys",
      {{"\x1bOP\x1bOS\x1b[15~\x1b[21~\x1b[23~\x1b[24~"}},
-     {S(59), S(62), S(63), S(68), S(scan::kF11), S(scan::kF12)}},
-    {"Linux console function keys", {{"\x1b[[A\x1b[[E"}}, {S(59), S(63)}},
+     {S(scan::kF1), S(kF4), S(kF5), S(scan::kF10), S(scan::kF11), S(scan::kF12)}},
+    {"Linux console function keys", {{"\x1b[[A\x1b[[E"}}, {S(scan::kF1), S(kF5)}},
     {"Ctrl-Left from the terminal's own entry", {{"\x1b[9D"}}, {S(scan::kCtrlLeft)}},
     {"Ctrl arrows, End and Home as xterm sends them",
      {{"\x1b[1;5D\x1b[1;5C\x1b[1;5F\x1b[1;5H"}},
@@ -139,7 +149,7 @@ const Case kTimingCases[] = {
     {"Esc Esc is two Esc keys", {{"\x1b\x1b", 0}}, {kEsc, kEsc}},
     {"Esc and a letter in one read is Alt and the letter, one key without a character",
      {{"\x1by\x1bX", 0}},
-     {S(21), S(45)}},
+     {S(kAltY), S(kAltX)}},
     {"Alt with digits by their scan codes, with anything else as a key without a letter",
      {{"\x1b"
        "1"
@@ -147,7 +157,7 @@ const Case kTimingCases[] = {
        "0"
        "\x1b;\x1b\r\x1b\x7f\x1b\x03",
        0}},
-     {S(120), S(129), kUnmapped, kUnmapped, kUnmapped, kUnmapped}},
+     {S(kAlt1), S(kAlt0), kUnmapped, kUnmapped, kUnmapped, kUnmapped}},
     {"Alt and a character of several bytes is one key",
      {{"\x1b\xc3\xa9y", 0}},
      {kUnmapped, K('y')}},
@@ -210,6 +220,65 @@ const Case kUtf8Cases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Utf8, DecoderCases, ::testing::ValuesIn(kUtf8Cases));
 
+// What a terminal sends of its own, typed into the reply "y" and ended by Enter.
+const Case kReportCases[] = {
+    {"an OSC colour reply ended by ST", {{"y\x1b]11;rgb:0000/0000/0000\x1b\\\r"}}, {K('y'), K(13)}},
+    {"an OSC title ended by BEL", {{"y\x1b]0;title\x07\r"}}, {K('y'), K(13)}},
+    {"DCS, SOS, PM and APC strings",
+     {{"y\x1bP1$r0m\x1b\\\x1bXsos\x1b\\\x1b^pm\x1b\\\x1b_apc\x07\r"}},
+     {K('y'), K(13)}},
+    {"a string in pieces within the delay",
+     {{"y", 0}, {"\x1b]11;rgb:", 500}, {"0000/0000/0000\x1b", 560}, {"\\\r", 620}},
+     {K('y'), K(13)}},
+    {"an opener alone, then the rest of the string within the delay",
+     {{"y", 0}, {"\x1b]", 500}, {"0;t\x07", 590}, {"\r", 600}},
+     {K('y'), K(13)}},
+    {"a string without its terminator ends after the delay",
+     {{"y", 0}, {"\x1b]11;rgb:00", 500}, {"\r", 650}},
+     {K('y'), K(13)}},
+    {"a string broken off by another sequence",
+     {{"y\x1b]11;rgb\x1b[A\r"}},
+     {K('y'), S(scan::kUp), K(13)}},
+    {"a string ends at 4 KiB", {{"\x1b]" + std::string(4094, 'a') + "y"}}, {K('y')}},
+    {"a string of 4 KiB takes its last byte",
+     {{"\x1b]" + std::string(4093, 'a') + "y\r"}},
+     {K(13)}},
+    {"X10 mouse reports", {{"y\x1b[M #!\x1b[M\x23\xff\xff\r"}}, {K('y'), K(13)}},
+    {"an X10 mouse report in pieces", {{"y\x1b[M", 0}, {" #", 30}, {"!\r", 60}}, {K('y'), K(13)}},
+    {"an X10 mouse report cut short by time", {{"y\x1b[M ", 0}, {"\r", 200}}, {K('y'), K(13)}},
+    {"an X10 mouse report broken off by a control byte", {{"y\x1b[M \r"}}, {K('y'), K(13)}},
+    {"Esc [ M alone is a key the table does not know", {{"\x1b[M", 0}}, {kUnmapped}},
+    {"SGR mouse reports", {{"y\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<64;1;1M\r"}}, {K('y'), K(13)}},
+    {"cursor position reports",
+     {{"y\x1b[12;40R\x1b[1;1R\x1b[1;17R\x1b[25;80R\r"}},
+     {K('y'), K(13)}},
+    {"status, window and mode reports",
+     {{"y\x1b[0n\x1b[3n\x1b[8;25;80t\x1b[4;1$y\x1b[?1;2c\x1b[?2004;2$y\r"}},
+     {K('y'), K(13)}},
+    {"focus in and out", {{"y\x1b[I\x1b[O\r"}}, {K('y'), K(13)}},
+    {"bracketed paste markers around a pasted text",
+     {{"\x1b[200~yes\x1b[201~"}},
+     {K('y'), K('e'), K('s')}},
+};
+INSTANTIATE_TEST_SUITE_P(Reports, DecoderCases, ::testing::ValuesIn(kReportCases));
+
+// Keys that look like reports, and string openers that come alone.
+const Case kNotReportCases[] = {
+    {"F3 with Shift, Alt or Ctrl is a key",
+     {{"\x1b[1;2R\x1b[1;5R\x1b[1;16R"}},
+     {kUnmapped, kUnmapped, kUnmapped}},
+    {"an opener with its Esc in one read, alone, is a key typed with Alt",
+     {{"\x1b]", 0}, {"\x1bP", 500}, {"\x1bX", 1000}, {"\x1b^", 1500}, {"\x1b_", 2000}},
+     {kUnmapped, S(kAltP), S(kAltX), kUnmapped, kUnmapped}},
+    {"an opener typed after Esc alone is Esc and the key",
+     {{"\x1b", 0}, {"]", 40}},
+     {kEsc, K(']')}},
+    {"Esc and an opener in one read, then Enter after the delay",
+     {{"y\x1bP", 0}, {"\r", 150}},
+     {K('y'), S(kAltP), K(13)}},
+};
+INSTANTIATE_TEST_SUITE_P(NotReports, DecoderCases, ::testing::ValuesIn(kNotReportCases));
+
 TEST(KeyDecoder, DeadlineOnlyWhileASequenceIsPending) {
   KeyDecoder decoder(TestTable(), InputEncoding::kUtf8);
   EXPECT_FALSE(decoder.Deadline());
@@ -231,8 +300,9 @@ TEST(KeyDecoder, ArbitraryBytesGiveOnlyValidKeysAndNeverHang) {
   std::size_t keys = 0;
   for (int i = 0; i < 20000; ++i) {
     now += static_cast<Millis>(random() % 60);
-    const unsigned char byte = random() % 2 ? interesting[random() % interesting.size()]
-                                            : static_cast<unsigned char>(random() % 256);
+    const unsigned char byte =
+        random() % 2 ? static_cast<unsigned char>(interesting[random() % interesting.size()])
+                     : static_cast<unsigned char>(random() % 256);
     for (const KeyEvent& key : decoder.Feed(byte, now)) {
       ++keys;
       EXPECT_TRUE(key.IsBreak() || IsValidKeyText(key.text));
@@ -255,7 +325,7 @@ TEST(SequenceTable, TerminalEntryFirstThenFallbacksItLacks) {
   });
   KeyDecoder decoder(table, InputEncoding::kUtf8);
   EXPECT_EQ(Describe(decoder.Feed("\x1b[1~\x1b[7~\b\x1b[A\x1bOA", 0)),
-            Describe({S(63), S(71), K(8), S(scan::kUp), S(scan::kUp)}));
+            Describe({S(kF5), S(scan::kHome), K(8), S(scan::kUp), S(scan::kUp)}));
   int upEntries = 0;
   for (const KeySequence& sequence : table) {
     if (sequence.bytes == "\x1b[A") ++upEntries;

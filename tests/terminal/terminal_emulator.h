@@ -111,7 +111,8 @@ class TerminalEmulator {
   char32_t LineDrawing(char32_t c) const {
     const std::string& extras = options_.lineDrawingExtras;
     for (std::size_t i = 0; i + 1 < extras.size(); i += 2) {
-      if (static_cast<unsigned char>(extras[i]) == c) return LineDrawingGlyph(extras[i + 1]);
+      if (static_cast<unsigned char>(extras[i]) == c)
+        return LineDrawingGlyph(static_cast<unsigned char>(extras[i + 1]));
     }
     return c >= '_' && c <= '~' ? LineDrawingGlyph(c) : c;
   }

@@ -152,7 +152,8 @@ int main(int argc, char** argv) {
     const int column = std::min(screen.CursorColumn(), kScreenColumns);
     std::cout << "{\"keys\":" << keyCount - keyboard.KeysLeft() << ","
               << ScreenJson(screen, keyboard.Bells()) << ",\"cursor\":[" << screen.CursorRow()
-              << "," << column << "," << (screen.CursorVisible() ? "true" : "false") << "]}\n";
+              << "," << column << "," << (screen.CursorVisible() ? "true" : "false") << ","
+              << (screen.InsertCursor() ? "true" : "false") << "]}\n";
   });
   try {
     const int status = RunProgram(console);

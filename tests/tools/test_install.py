@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Installs the build into a temporary prefix and runs the installed program in a tmux pane up
-to the display-mode prompt; also renders the installed manual page and checks that the
-installed binary has lost the sections that name the compiler.
+to the display-mode prompt and the installed evaluator on a case; also renders the installed
+manual pages and checks that the installed binaries have lost the sections that name the
+compiler.
 
 usage: test_install.py CMAKE BUILD_DIR
 """
@@ -15,7 +16,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 from harness import DISPLAY_MODE_PROMPT, Terminal  # noqa: E402
 
-PROGRAMS = ["mireltha"]
+PROGRAMS = ["mireltha", "mireltha-eval"]
 INSTALLED = ({Path(f"bin/{name}") for name in PROGRAMS}
              | {Path(f"share/man/man1/{name}.1.gz") for name in PROGRAMS}
              | {Path("share/doc/mireltha/copyright"), Path("share/doc/mireltha/changelog.gz"),
@@ -45,17 +46,25 @@ def main():
                 sys.exit(f"bin/{name} keeps {sorted(sections & UNNEEDED_SECTIONS)}")
 
         env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80", MANPAGER="cat")
-        page = subprocess.run(["man", "--warnings", "-l", f"{prefix}/share/man/man1/mireltha.1.gz"],
-                              capture_output=True, text=True, env=env, timeout=60)
-        if page.returncode != 0 or page.stderr.strip() or "SYNOPSIS" not in page.stdout:
-            sys.exit(f"the installed manual page does not render cleanly:\n{page.stderr}")
+        for name in PROGRAMS:
+            page = subprocess.run(["man", "--warnings", "-l",
+                                   f"{prefix}/share/man/man1/{name}.1.gz"],
+                                  capture_output=True, text=True, env=env, timeout=60)
+            if page.returncode != 0 or page.stderr.strip() or "SYNOPSIS" not in page.stdout:
+                sys.exit(f"the installed page of {name} does not render cleanly:\n{page.stderr}")
+
+        evaluated = subprocess.run([f"{prefix}/bin/mireltha-eval", "--format=csv", "--sequence",
+                                    "DYDDYDDDDD"], capture_output=True, text=True, timeout=60)
+        if evaluated.returncode != 0 or ",true,0,0,0,0,0,0,0,POSSIBLE," not in evaluated.stdout:
+            sys.exit(f"the installed evaluator exits {evaluated.returncode}:\n"
+                     f"{evaluated.stdout}{evaluated.stderr}")
 
         # The program that runs is the installed copy, not the one in the build folder.
         with Terminal(f"{prefix}/bin/mireltha") as terminal:
             screen = terminal.wait_for_text(DISPLAY_MODE_PROMPT, row=12)
             if screen.find(DISPLAY_MODE_PROMPT) != (12, 1):
                 sys.exit(f"the prompt is not at row 12, column 1:\n{screen.dump()}")
-    print("installed program and manual page work from the prefix")
+    print("installed programs and manual pages work from the prefix")
 
 
 if __name__ == "__main__":

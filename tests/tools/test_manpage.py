@@ -3,9 +3,9 @@
 fails on any warning of mandoc's lint, which also checks the macros and the date.
 
 Also checks that the page names the version the project builds, and that every section the
-page is expected to have is there.
+page of its program is expected to have is there.
 
-usage: test_manpage.py PATH_TO_mireltha.1 VERSION
+usage: test_manpage.py PATH_TO_PROGRAM.1 VERSION
 """
 import os
 import re
@@ -13,14 +13,19 @@ import shutil
 import subprocess
 import sys
 
-SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "EXIT STATUS", "ENVIRONMENT",
-            "BUGS", "AUTHORS"]
+SECTIONS = {
+    "mireltha": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "EXIT STATUS",
+                 "ENVIRONMENT", "BUGS", "AUTHORS"],
+    "mireltha-eval": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "BATCH FILES", "OUTPUT",
+                      "EXIT STATUS", "EXAMPLES", "BUGS", "AUTHORS"],
+}
 
 
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     page, version = sys.argv[1], sys.argv[2]
+    sections = SECTIONS[os.path.basename(page).removesuffix(".1")]
     if shutil.which("man") is None:
         sys.exit("man is not installed (Debian packages man-db and groff-base)")
     if shutil.which("mandoc") is None:
@@ -40,7 +45,7 @@ def main():
         if run.stderr.strip():
             failures.append(f"warnings at width {width}:\n{run.stderr.rstrip()}")
         headings = [line for line in run.stdout.splitlines() if re.fullmatch(r"[A-Z][A-Z ]*", line)]
-        for section in SECTIONS:
+        for section in sections:
             if section not in headings:
                 failures.append(f"no {section} section at width {width}")
     with open(page, encoding="utf-8") as source:

@@ -17,7 +17,7 @@ import sys
 import tempfile
 from pathlib import Path
 
-PROGRAMS = ["mireltha"]
+PROGRAMS = ["mireltha", "mireltha-eval"]
 CONTENTS = ({f"./usr/bin/{name}" for name in PROGRAMS}
             | {f"./usr/share/man/man1/{name}.1.gz" for name in PROGRAMS}
             | {"./usr/share/doc/mireltha/copyright", "./usr/share/doc/mireltha/changelog.gz",

@@ -93,8 +93,9 @@ export async function typeAndCompare(page, tail, keys, press = pressKey) {
     assert.equal(state.border, expected.border, `border ${where}`);
     assert.equal(state.beeps, expected.bells, `bell tones ${where}`);
     if (expected.cursor) {
-      const [row, column, visible] = expected.cursor;
+      const [row, column, visible, insert] = expected.cursor;
       assert.deepEqual(state.cursor, { row, column, visible }, `cursor ${where}`);
+      assert.equal(state.insertCursor, insert, `insert-mode cursor ${where}`);
     }
     return state;
   };

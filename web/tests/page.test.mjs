@@ -161,13 +161,25 @@ test('only the blinking cells blink; the cursor shows only while a reply is type
   const [cursorOff] = await cellsInBlinkPhase(page, false, [cursorCell]);
   assert.ok(cursorOn[WHITE] > 0, 'the cursor line shows');
   assert.deepEqual(Object.keys(cursorOff), [BLUE], 'and blinks');
+  // Insert mode: the cursor fills the lower half of the cell, overtype only its bottom line.
+  const upperHalf = [state.cursor.row, state.cursor.column, [0.5, 0.75]];
+  const [overtype] = await cellsInBlinkPhase(page, true, [upperHalf]);
+  assert.deepEqual(Object.keys(overtype), [BLUE], 'overtype: a line at the bottom only');
+  await pressKey(page, 'Insert');
+  await waitForPresentations(page, 4);
+  const [insert] = await cellsInBlinkPhase(page, true, [upperHalf]);
+  assert.ok(insert[WHITE] > 0, 'insert: a half-cell block');
+  await pressKey(page, 'Insert');
+  await waitForPresentations(page, 5);
+  const [overtypeAgain] = await cellsInBlinkPhase(page, true, [upperHalf]);
+  assert.deepEqual(Object.keys(overtypeAgain), [BLUE], 'overtype again');
 
   for (const [index, key] of definiteKeys.entries()) {
     await pressKey(page, key);
-    await waitForPresentations(page, index + 4);
+    await waitForPresentations(page, index + 6);
   }
   await pressKey(page, ' ');
-  await waitForPresentations(page, definiteKeys.length + 4);
+  await waitForPresentations(page, definiteKeys.length + 6);
   assert.match(await page.textContent('#screen-text'), /as a result of a drug is DEFINITE/);
   // Row 22: the category word at columns 26 to 33 blinks; the text before it does not.
   const cells = [[22, 26], [22, 33], [22, 24], [24, 28]];

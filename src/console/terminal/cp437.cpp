@@ -29,24 +29,24 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,  //
     0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302,  //
     // 0x80: accented letters and currency
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  //
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  //
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  //
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  //
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  //
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  //
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 0x80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 0x88
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 0x90
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  // 0x98
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // 0xA0
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // 0xA8
     // 0xB0: shades, single and double lines, blocks
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  //
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  //
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  //
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  //
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  //
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  //
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // 0xB0
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  // 0xB8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // 0xC0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  // 0xC8
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // 0xD0
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  // 0xD8
     // 0xE0: Greek and mathematics
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  //
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  //
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  //
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  //
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // 0xE0
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // 0xE8
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // 0xF0
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // 0xF8
 };
 
 // Stand-ins where the terminal has no Unicode: Acs names a glyph of the VT100 alternate set by
@@ -66,137 +66,38 @@ constexpr std::array<NarrowGlyph, 32> kNarrowControls = {
 };
 
 constexpr std::array<NarrowGlyph, 128> kNarrowUpper = {
-    // 0x80
-    Plain('C'),
-    Plain('u'),
-    Plain('e'),
-    Plain('a'),
-    Plain('a'),
-    Plain('a'),
-    Plain('a'),
-    Plain('c'),
-    Plain('e'),
-    Plain('e'),
-    Plain('e'),
-    Plain('i'),
-    Plain('i'),
-    Plain('i'),
-    Plain('A'),
-    Plain('A'),
-    Plain('E'),
-    Plain('a'),
-    Plain('A'),
-    Plain('o'),
-    Plain('o'),
-    Plain('o'),
-    Plain('u'),
-    Plain('u'),
-    Plain('y'),
-    Plain('O'),
-    Plain('U'),
-    Plain('c'),
-    Acs('}'),
-    Plain('Y'),
-    Plain('P'),
-    Plain('f'),
-    Plain('a'),
-    Plain('i'),
-    Plain('o'),
-    Plain('u'),
-    Plain('n'),
-    Plain('N'),
-    Plain('a'),
-    Plain('o'),
-    Plain('?'),
-    Plain('-'),
-    Plain('-'),
-    Plain('/'),
-    Plain('/'),
-    Plain('!'),
-    Plain('<'),
-    Plain('>'),
-    // 0xB0
-    Acs('a'),
-    Acs('a'),
-    Acs('a'),
-    Acs('x'),
-    Acs('u'),
-    Acs('u'),
-    Acs('u'),
-    Acs('k'),
-    Acs('k'),
-    Acs('u'),
-    Acs('x'),
-    Acs('k'),
-    Acs('j'),
-    Acs('j'),
-    Acs('j'),
-    Acs('k'),
-    Acs('m'),
-    Acs('v'),
-    Acs('w'),
-    Acs('t'),
-    Acs('q'),
-    Acs('n'),
-    Acs('t'),
-    Acs('t'),
-    Acs('m'),
-    Acs('l'),
-    Acs('v'),
-    Acs('w'),
-    Acs('t'),
-    Acs('q'),
-    Acs('n'),
-    Acs('v'),
-    Acs('v'),
-    Acs('w'),
-    Acs('w'),
-    Acs('m'),
-    Acs('m'),
-    Acs('l'),
-    Acs('l'),
-    Acs('n'),
-    Acs('n'),
-    Acs('j'),
-    Acs('l'),
-    Acs('0'),
-    Acs('0'),
-    Acs('0'),
-    Acs('0'),
-    Acs('0'),
-    // 0xE0
-    Plain('a'),
-    Plain('B'),
-    Plain('G'),
-    Acs('{'),
-    Plain('S'),
-    Plain('s'),
-    Plain('u'),
-    Plain('t'),
-    Plain('F'),
-    Plain('O'),
-    Plain('O'),
-    Plain('d'),
-    Plain('8'),
-    Plain('f'),
-    Plain('e'),
-    Plain('n'),
-    Plain('='),
-    Acs('g'),
-    Acs('z'),
-    Acs('y'),
-    Plain('|'),
-    Plain('|'),
-    Plain('/'),
-    Plain('~'),
-    Acs('f'),
-    Acs('~'),
-    Plain('.'),
-    Plain('v'),
-    Plain('n'),
-    Plain('2'),
-    Plain('#'),
-    Plain(' '),
+    Plain('C'), Plain('u'), Plain('e'), Plain('a'),  // 0x80
+    Plain('a'), Plain('a'), Plain('a'), Plain('c'),  // 0x84
+    Plain('e'), Plain('e'), Plain('e'), Plain('i'),  // 0x88
+    Plain('i'), Plain('i'), Plain('A'), Plain('A'),  // 0x8C
+    Plain('E'), Plain('a'), Plain('A'), Plain('o'),  // 0x90
+    Plain('o'), Plain('o'), Plain('u'), Plain('u'),  // 0x94
+    Plain('y'), Plain('O'), Plain('U'), Plain('c'),  // 0x98
+    Acs('}'),   Plain('Y'), Plain('P'), Plain('f'),  // 0x9C
+    Plain('a'), Plain('i'), Plain('o'), Plain('u'),  // 0xA0
+    Plain('n'), Plain('N'), Plain('a'), Plain('o'),  // 0xA4
+    Plain('?'), Plain('-'), Plain('-'), Plain('/'),  // 0xA8
+    Plain('/'), Plain('!'), Plain('<'), Plain('>'),  // 0xAC
+    Acs('a'),   Acs('a'),   Acs('a'),   Acs('x'),    // 0xB0
+    Acs('u'),   Acs('u'),   Acs('u'),   Acs('k'),    // 0xB4
+    Acs('k'),   Acs('u'),   Acs('x'),   Acs('k'),    // 0xB8
+    Acs('j'),   Acs('j'),   Acs('j'),   Acs('k'),    // 0xBC
+    Acs('m'),   Acs('v'),   Acs('w'),   Acs('t'),    // 0xC0
+    Acs('q'),   Acs('n'),   Acs('t'),   Acs('t'),    // 0xC4
+    Acs('m'),   Acs('l'),   Acs('v'),   Acs('w'),    // 0xC8
+    Acs('t'),   Acs('q'),   Acs('n'),   Acs('v'),    // 0xCC
+    Acs('v'),   Acs('w'),   Acs('w'),   Acs('m'),    // 0xD0
+    Acs('m'),   Acs('l'),   Acs('l'),   Acs('n'),    // 0xD4
+    Acs('n'),   Acs('j'),   Acs('l'),   Acs('0'),    // 0xD8
+    Acs('0'),   Acs('0'),   Acs('0'),   Acs('0'),    // 0xDC
+    Plain('a'), Plain('B'), Plain('G'), Acs('{'),    // 0xE0
+    Plain('S'), Plain('s'), Plain('u'), Plain('t'),  // 0xE4
+    Plain('F'), Plain('O'), Plain('O'), Plain('d'),  // 0xE8
+    Plain('8'), Plain('f'), Plain('e'), Plain('n'),  // 0xEC
+    Plain('='), Acs('g'),   Acs('z'),   Acs('y'),    // 0xF0
+    Plain('|'), Plain('|'), Plain('/'), Plain('~'),  // 0xF4
+    Acs('f'),   Acs('~'),   Plain('.'), Plain('v'),  // 0xF8
+    Plain('n'), Plain('2'), Plain('#'), Plain(' '),  // 0xFC
 };
 
 // Characters typed for a glyph that has a more common code point of its own.

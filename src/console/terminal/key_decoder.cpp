@@ -9,8 +9,12 @@ namespace mireltha {
 namespace {
 
 constexpr unsigned char kEsc = 0x1B;
+constexpr unsigned char kBel = 0x07;
 // Longest escape sequence kept; a longer one is still consumed to its end, then dropped.
 constexpr std::size_t kMaxSequence = 32;
+// Longest control string taken; whatever follows it is read as keys again, so a string whose
+// terminator was lost cannot swallow the keyboard.
+constexpr std::size_t kMaxString = 4096;
 
 KeyEvent Unmapped() {
   return KeyEvent::Key(ScanKey(scan::kUnmapped));
@@ -31,6 +35,59 @@ bool IsCsiParameter(unsigned char c) {
 }
 bool IsCsiFinal(unsigned char c) {
   return c >= 0x40 && c <= 0x7E;
+}
+
+// The bytes after Esc that open a control string: OSC, DCS, SOS, PM and APC.
+bool IsStringOpener(unsigned char c) {
+  return std::string_view("]PX^_").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// Parameters that are decimal numbers separated by semicolons, by their values (each capped, an
+// empty one 0); none when the parameters hold anything else.
+std::optional<std::vector<int>> Numbers(std::string_view parameters) {
+  std::vector<int> numbers(1, 0);
+  for (const char c : parameters) {
+    if (c == ';') {
+      numbers.push_back(0);
+    } else if (c >= '0' && c <= '9') {
+      numbers.back() = std::min(numbers.back() * 10 + (c - '0'), 100000);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return numbers;
+}
+
+// A complete CSI sequence, Esc [ to its final byte, that a terminal sends of its own and no key
+// does: private parameters (SGR mouse reports, device attributes, private mode reports),
+// cursor position, status and window reports, mode reports, focus in and out, and the markers
+// around a bracketed paste. Esc [ 1 ; 2..16 R, which looks like a report of the cursor on row 1, is
+// F3 with Shift, Alt or Ctrl.
+bool IsTerminalReport(std::string_view sequence) {
+  const std::string_view parameters = sequence.substr(2, sequence.size() - 3);
+  const char final = sequence.back();
+  if (!parameters.empty() &&
+      std::string_view("<=>?").find(parameters[0]) != std::string_view::npos) {
+    return true;
+  }
+  const std::optional<std::vector<int>> numbers = Numbers(parameters);
+  switch (final) {
+    case 'I':
+    case 'O':
+      return parameters.empty();
+    case '~':
+      return parameters == "200" || parameters == "201";
+    case 'n':
+    case 't':
+      return numbers.has_value();
+    case 'y':
+      return parameters.size() > 1 && parameters.back() == '$';
+    case 'R':
+      return numbers && numbers->size() == 2 &&
+             !((*numbers)[0] == 1 && (*numbers)[1] >= 2 && (*numbers)[1] <= 16);
+    default:
+      return false;
+  }
 }
 
 // Keys the terminal's entry names, in its own terms.
@@ -226,6 +283,11 @@ void KeyDecoder::Reset() {
   state_ = State::kIdle;
   sequence_.clear();
   csiPrivate_ = false;
+  mouseBytesLeft_ = 0;
+  stringOpener_ = 0;
+  openerWithEscape_ = false;
+  stringLength_ = 0;
+  stringEscape_ = false;
   utf8Needed_ = 0;
   altCharacter_ = false;
 }
@@ -255,6 +317,12 @@ void KeyDecoder::Take(unsigned char byte, std::vector<KeyEvent>& out) {
       break;
     case State::kCsi:
       TakeCsi(byte, out);
+      break;
+    case State::kMouse:
+      TakeMouse(byte, out);
+      break;
+    case State::kString:
+      TakeString(byte, out);
       break;
     case State::kUtf8:
       TakeUtf8(byte, out);
@@ -335,6 +403,17 @@ void KeyDecoder::TakeEscape(unsigned char byte, std::vector<KeyEvent>& out) {
     Take(byte, out);
     return;
   }
+  // Esc and a byte that opens a control string: a string only if more follows in time (the
+  // terminal sends a string whole), else the key it would be without (see TimeOut).
+  if (sequence_.size() == 1 && IsStringOpener(byte)) {
+    const bool withEscape = withPrevious_;
+    Reset();
+    state_ = State::kString;
+    stringOpener_ = byte;
+    openerWithEscape_ = withEscape;
+    stringLength_ = 2;
+    return;
+  }
   // Esc and, in the same moment, a byte that opens nothing: the terminal sent a key typed with
   // Alt, which is one key. A person typing Esc and then a letter is never that quick.
   const bool altKey = sequence_.size() == 1 && withPrevious_ && byte != kEsc;
@@ -365,13 +444,19 @@ void KeyDecoder::ResolveUnknown(const std::string& sequence, std::vector<KeyEven
     for (std::size_t i = 2; i < bytes.size(); ++i) {
       const auto c = static_cast<unsigned char>(bytes[i]);
       if (IsCsiParameter(c)) continue;
-      if (IsCsiFinal(c)) {
-        if (!report) out.push_back(Unmapped());  // a key the table does not know
-        Reprocess(bytes.substr(i + 1), out);
-      } else {
+      if (!IsCsiFinal(c)) {
         out.push_back(Unmapped());  // broken off by a byte that cannot stand in a sequence
         Reprocess(bytes.substr(i), out);
+        return;
       }
+      if (i == 2 && c == 'M') {
+        // A mouse report in the X10 form: button, column and row follow as one byte each.
+        state_ = State::kMouse;
+        mouseBytesLeft_ = 3;
+      } else if (!IsTerminalReport(bytes.substr(0, i + 1))) {
+        out.push_back(Unmapped());  // a key the table does not know
+      }
+      Reprocess(bytes.substr(i + 1), out);
       return;
     }
     state_ = State::kCsi;
@@ -394,7 +479,7 @@ void KeyDecoder::TakeCsi(unsigned char byte, std::vector<KeyEvent>& out) {
     if (sequence_.size() < kMaxSequence) sequence_ += static_cast<char>(byte);
     return;
   }
-  const bool report = csiPrivate_;
+  const bool report = csiPrivate_ || IsTerminalReport(sequence_ + static_cast<char>(byte));
   Reset();
   if (IsCsiFinal(byte)) {
     if (!report) out.push_back(Unmapped());
@@ -402,6 +487,34 @@ void KeyDecoder::TakeCsi(unsigned char byte, std::vector<KeyEvent>& out) {
   }
   out.push_back(Unmapped());
   Take(byte, out);
+}
+
+void KeyDecoder::TakeMouse(unsigned char byte, std::vector<KeyEvent>& out) {
+  if (byte < 0x20) {
+    // Each of the three bytes is 32 or more: the report broke off, the byte starts afresh.
+    Reset();
+    Take(byte, out);
+    return;
+  }
+  if (--mouseBytesLeft_ == 0) Reset();
+}
+
+void KeyDecoder::TakeString(unsigned char byte, std::vector<KeyEvent>& out) {
+  if (stringEscape_) {
+    Reset();
+    if (byte == '\\') return;  // Esc \ is the string terminator: the string is dropped
+    // Esc and anything else ends the string and starts a sequence of its own.
+    state_ = State::kEscape;
+    sequence_.assign(1, static_cast<char>(kEsc));
+    Take(byte, out);
+    return;
+  }
+  if (byte == kBel) {
+    Reset();  // the terminator xterm also takes
+    return;
+  }
+  stringEscape_ = byte == kEsc;
+  if (++stringLength_ >= kMaxString) Reset();
 }
 
 void KeyDecoder::Reprocess(std::string_view bytes, std::vector<KeyEvent>& out) {
@@ -412,6 +525,10 @@ void KeyDecoder::TimeOut(std::vector<KeyEvent>& out) {
   const State state = state_;
   const std::string sequence = sequence_;
   const bool report = csiPrivate_;
+  const bool mouseReportStarted = mouseBytesLeft_ < 3;
+  const unsigned char opener = stringOpener_;
+  const bool openerWithEscape = openerWithEscape_;
+  const bool openerAlone = stringLength_ == 2;
   Reset();
   switch (state) {
     case State::kIdle:
@@ -421,6 +538,21 @@ void KeyDecoder::TimeOut(std::vector<KeyEvent>& out) {
       return;
     case State::kCsi:
       if (!report) out.push_back(Unmapped());
+      return;
+    case State::kMouse:
+      // Esc [ M alone is a key the table does not know; a report cut short is dropped.
+      if (!mouseReportStarted) out.push_back(Unmapped());
+      return;
+    case State::kString:
+      // A string cut short is dropped. The opener alone was typed: with its Esc in one moment,
+      // a key typed with Alt; else Esc, then the key.
+      if (!openerAlone) return;
+      if (openerWithEscape) {
+        out.push_back(AltKey(opener));
+      } else {
+        out.push_back(Char(ascii::kEscape));
+        Take(opener, out);
+      }
       return;
     case State::kEscape:
       if (const KeySequence* exact = FindExact(sequence)) {

@@ -1,9 +1,11 @@
 // Turns the bytes a terminal sends into the console's keys: escape sequences by a table built
 // from terminfo and the common xterm and Linux console codes, UTF-8 into code page 437, control
 // bytes into their keys, Esc and a key sent together (Alt and the key) into one key without a
-// character. The caller owns the clock, so a lone Esc, a sequence that arrives in pieces and a
-// key typed with Alt are told apart by the time between the bytes; bytes read together share
-// one time.
+// character. What the terminal sends of its own (mouse reports, answers to queries, focus
+// events, paste markers, control strings such as a colour reply) is no key at all: the program
+// asks for none of them, so they are only ever stray. The caller owns the clock, so a lone Esc,
+// a sequence that arrives in pieces and a key typed with Alt are told apart by the time between
+// the bytes; bytes read together share one time.
 #pragma once
 
 #include <cstdint>
@@ -49,13 +51,15 @@ class KeyDecoder {
   std::optional<Millis> Deadline() const;
 
  private:
-  enum class State { kIdle, kEscape, kCsi, kUtf8 };
+  enum class State { kIdle, kEscape, kCsi, kMouse, kString, kUtf8 };
 
   void Take(unsigned char byte, std::vector<KeyEvent>& out);
   void TakeIdle(unsigned char byte, std::vector<KeyEvent>& out);
   void TakeEscape(unsigned char byte, std::vector<KeyEvent>& out);
   void TakeCsi(unsigned char byte, std::vector<KeyEvent>& out);
   void TakeUtf8(unsigned char byte, std::vector<KeyEvent>& out);
+  void TakeMouse(unsigned char byte, std::vector<KeyEvent>& out);
+  void TakeString(unsigned char byte, std::vector<KeyEvent>& out);
   void TakeAlt(unsigned char byte, std::vector<KeyEvent>& out);
   // The bytes left the table's paths: decide by the grammar of escape sequences.
   void ResolveUnknown(const std::string& sequence, std::vector<KeyEvent>& out);
@@ -75,6 +79,14 @@ class KeyDecoder {
   bool withPrevious_ = false;  // the byte being taken came in the same moment as the one before
   std::string sequence_;       // the escape sequence so far, Esc first
   bool csiPrivate_ = false;    // a terminal report (private parameters), not a key
+  int mouseBytesLeft_ = 0;     // of the three bytes after Esc [ M in a mouse report
+  // A control string: the byte after Esc that opened it, whether it came in the same moment as
+  // the Esc, its length so far (Esc and opener included) and whether its last byte was Esc, the
+  // first half of the string terminator.
+  unsigned char stringOpener_ = 0;
+  bool openerWithEscape_ = false;
+  std::size_t stringLength_ = 0;
+  bool stringEscape_ = false;
   int utf8Needed_ = 0;
   char32_t utf8Value_ = 0;
   unsigned char utf8Low_ = 0x80;

@@ -28,6 +28,10 @@ constexpr std::array<int, 15> kFatalSignals = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL
                                                SIGQUIT, SIGSYS,  SIGTRAP, SIGXCPU,   SIGXFSZ,
                                                SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
 
+// The dispositions found at start, put back at the end.
+std::array<struct sigaction, kPipedSignals.size()> gSavedPiped{};
+std::array<struct sigaction, kFatalSignals.size()> gSavedFatal{};
+
 extern "C" void OnPipedSignal(int signal) {
   const int savedErrno = errno;
   const auto byte = static_cast<unsigned char>(signal);
@@ -38,14 +42,35 @@ extern "C" void OnPipedSignal(int signal) {
   errno = savedErrno;
 }
 
-extern "C" void OnFatalSignal(int signal) {
+extern "C" void OnFatalSignal(int signal, siginfo_t* info, void* context) {
   if (gFatalRestoreSet) {
     tcsetattr(STDIN_FILENO, TCSANOW, &gFatalModes);
     [[maybe_unused]] const ssize_t written =
         write(gFatalOutputFd, gFatalReset.data(), static_cast<std::size_t>(gFatalResetLength));
   }
-  // The handler was installed to run once; the signal now takes its default course.
+  // A handler that was there before this one (a sanitizer's, which reports the fault) gets the
+  // signal as it came, with the fault's context.
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+    if (kFatalSignals[i] != signal) continue;
+    const struct sigaction& previous = gSavedFatal[i];
+    if ((previous.sa_flags & SA_SIGINFO) != 0) {
+      sigaction(signal, &previous, nullptr);
+      previous.sa_sigaction(signal, info, context);
+      return;
+    }
+    if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+      sigaction(signal, &previous, nullptr);
+      previous.sa_handler(signal);
+      return;
+    }
+  }
+  // Else the handler was installed to run once; the signal now takes its default course.
   raise(signal);
+}
+
+// sa_flags is an int, where the SA_ constants are unsigned and SA_RESETHAND is the sign bit.
+constexpr int ActionFlags(unsigned flags) {
+  return static_cast<int>(flags);
 }
 
 void Install(int signal, void (*handler)(int), int flags) {
@@ -55,10 +80,6 @@ void Install(int signal, void (*handler)(int), int flags) {
   action.sa_flags = flags;
   sigaction(signal, &action, nullptr);
 }
-
-// The dispositions found at start, put back at the end.
-std::array<struct sigaction, kPipedSignals.size()> gSavedPiped{};
-std::array<struct sigaction, kFatalSignals.size()> gSavedFatal{};
 
 }  // namespace
 
@@ -79,7 +100,14 @@ SignalPipe::SignalPipe() {
   }
   for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
     sigaction(kFatalSignals[i], nullptr, &gSavedFatal[i]);
-    Install(kFatalSignals[i], OnFatalSignal, SA_RESETHAND | SA_NODEFER);
+    struct sigaction action {};
+    action.sa_sigaction = OnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    // On the signal stack a sanitizer keeps, where it has one, so that a stack overflow still
+    // reaches its handler.
+    action.sa_flags = ActionFlags(SA_SIGINFO | SA_RESETHAND | SA_NODEFER) |
+                      (gSavedFatal[i].sa_flags & SA_ONSTACK);
+    sigaction(kFatalSignals[i], &action, nullptr);
   }
   // A terminal that has gone makes writes fail; they must not kill the process.
   Install(SIGPIPE, SIG_IGN, 0);

@@ -1,7 +1,7 @@
 // Signals while the terminal is in use. Hang-up, termination, interrupt and window changes are
 // written to a pipe that the key wait watches, so they are handled there and not inside a
 // handler; the other fatal signals (crashes, quit, alarms) put the tty back as it was before
-// the process dies of them.
+// the process dies of them, or before a handler that was there first (a sanitizer's) takes them.
 #pragma once
 
 #include <termios.h>

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <cwchar>
 
+#include "console/process_end.h"
 #include "console/terminal/capabilities.h"
 #include "console/terminal/terminfo.h"
 

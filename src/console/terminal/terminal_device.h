@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "console/console_device.h"
-#include "console/process_end.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/renderer.h"
 #include "console/terminal/signals.h"

@@ -1,0 +1,194 @@
+"""Measures mireltha-eval on generated CSV batches and writes its section of
+docs/BENCHMARKS.md between the markers, keeping the rest of the file.
+
+    evaluator.py --build BUILD_DIR --output docs/BENCHMARKS.md
+"""
+
+import argparse
+import datetime
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+import textwrap
+
+import report
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+# The marks bench/run.sh keeps a section of the file by.
+BEGIN = "<!-- BEGIN evaluator -->"
+END = "<!-- END evaluator -->"
+SECTION = re.compile(re.escape(BEGIN) + r".*?" + re.escape(END) + r"\n?", re.S)
+
+SIZES = [1_000, 10_000, 100_000, 1_000_000]
+RUNS = {1_000: 40, 10_000: 30, 100_000: 15, 1_000_000: 10}
+MEMORY_RUNS = 5
+TARGET_SECONDS = 2.0
+TARGET_KIB = 8 * 1024
+
+
+def log(text):
+    print(text, file=sys.stderr, flush=True)
+
+
+def hyperfine(command, runs, output, export):
+    # The batches hold incomplete and invalid cases, so the evaluator exits 1 on purpose.
+    done = subprocess.run(["hyperfine", "--warmup", "2", "--runs", str(runs), "--ignore-failure",
+                           "--shell=none", "--output", output, "--style", "none",
+                           "--export-json", export, command], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, text=True)
+    if done.returncode != 0:
+        raise SystemExit(f"hyperfine failed:\n{done.stderr}")
+    with open(export) as exported:
+        times = json.load(exported)["results"][0]["times"]
+    return {"median_s": statistics.median(times), "min_s": min(times), "max_s": max(times),
+            "runs": len(times)}
+
+
+def peak_kib(argv, output):
+    """The kernel's peak resident set of the process, median of several runs."""
+    peaks = []
+    for _ in range(MEMORY_RUNS):
+        with open(output, "w") as out:
+            done = subprocess.run(["/usr/bin/time", "-f", "%M"] + argv, stdout=out,
+                                  stderr=subprocess.PIPE, text=True)
+        peaks.append(int(done.stderr.strip().splitlines()[-1]))
+    return statistics.median(peaks)
+
+
+def measure(build):
+    # Paths as the commands are shown: from the top of the tree, where the script runs.
+    build = os.path.relpath(build, ROOT)
+    work = os.path.join(build, "eval")
+    os.makedirs(work, exist_ok=True)
+    program = os.path.join(build, "mireltha", "mireltha-eval")
+    cpu = os.cpu_count() - 1
+    results = {"cpu": cpu, "sizes": {}, "load_before": os.getloadavg()}
+    for size in SIZES:
+        cases = os.path.join(work, f"cases-{size}.csv")
+        with open(cases, "w") as out:
+            subprocess.run([os.path.join(build, "eval_cases"), str(size)], stdout=out, check=True)
+        output = os.path.join(work, f"out-{size}.csv")
+        # The output is checked once: a header and a row for every case, in order.
+        with open(output, "w") as out:
+            status = subprocess.run([program, "--batch", cases], stdout=out).returncode
+        with open(output) as rows:
+            lines = sum(1 for _ in rows)
+        if status not in (0, 1) or lines != size + 1:
+            raise SystemExit(f"{size} cases gave {lines} lines and exit status {status}")
+        log(f"{size:,} cases: timing")
+        command = f"taskset -c {cpu} {program} --batch {cases}"
+        timing = hyperfine(command, RUNS[size], output, os.path.join(work, f"time-{size}.json"))
+        timing["command"] = f"hyperfine --warmup 2 --runs {RUNS[size]} --shell=none " \
+                            f"--output OUT.csv '{command}'"
+        timing["bytes_in"] = os.path.getsize(cases)
+        timing["bytes_out"] = os.path.getsize(output)
+        timing["peak_kib"] = peak_kib(["taskset", "-c", str(cpu), program, "--batch", cases],
+                                      output)
+        if size == SIZES[-1]:
+            floor = f"taskset -c {cpu} cat {cases}"
+            results["floor"] = hyperfine(floor, RUNS[size], os.path.join(work, "cat.csv"),
+                                         os.path.join(work, "time-cat.json"))
+            results["floor"]["command"] = f"hyperfine ... --output OUT.csv '{floor}'"
+            results["floor"]["peak_kib"] = peak_kib(["taskset", "-c", str(cpu), "cat", cases],
+                                                    os.path.join(work, "cat.csv"))
+        results["sizes"][size] = timing
+    results["load_after"] = os.getloadavg()
+    with open(os.path.join(work, "results.json"), "w") as out:
+        json.dump(results, out, indent=1)
+    return results
+
+
+def paragraph(text):
+    indent = "  " if text.startswith("- ") else ""
+    return textwrap.fill(text, width=92, subsequent_indent=indent, break_long_words=False,
+                         break_on_hyphens=False)
+
+
+def render(results):
+    n = report.n
+    info = report.machine()
+    sizes = results["sizes"]
+    largest = sizes[SIZES[-1]]
+    smallest = sizes[SIZES[0]]
+    lines = [BEGIN, "## The evaluator, mireltha-eval", "",
+             paragraph("Batches of cases generated by `bench/eval_cases.cpp` (random walks "
+                       "through the question tables; 3% stop early, 10% carry answers off the "
+                       "path, 1% an answer to question 13), scored by `mireltha-eval --batch "
+                       "FILE` with the CSV written to a file, on one core pinned with "
+                       "`taskset`. All figures below come from one run of"),
+             "", "    bench/evaluator.sh", "",
+             paragraph("which builds the evaluator as it ships in `build-bench/`. Each time is "
+                       "hyperfine's median over its runs, process start included; the spread "
+                       "is the fastest and the slowest run. Peak resident memory is "
+                       f"`/usr/bin/time -f %M`, median of {MEMORY_RUNS} runs. The floor is "
+                       "`cat` copying the largest batch into a file, the same way."), "",
+             f"- Machine: {info['cpu']}; {info['system']}",
+             f"- Compiler: {info['compiler']}",
+             f"- Tree measured: {info['tree']}",
+             f"- Run: {datetime.datetime.utcnow():%Y-%m-%d %H:%M} UTC; load average "
+             f"{results['load_before'][0]:.1f} before, {results['load_after'][0]:.1f} after", "",
+             "| Cases | CSV in (MB) | CSV out (MB) | Median (s) | Fastest to slowest (s) | "
+             "Cases per second | Per case (µs) | Peak resident (KiB) |",
+             "|---|---|---|---|---|---|---|---|"]
+    for size in SIZES:
+        t = sizes[size]
+        lines.append(f"| {n(size)} | {t['bytes_in'] / 1e6:.2f} | {t['bytes_out'] / 1e6:.2f} | "
+                     f"{t['median_s']:.4f} | {t['min_s']:.4f} to {t['max_s']:.4f} | "
+                     f"{n(size / t['median_s'])} | {t['median_s'] / size * 1e6:.2f} | "
+                     f"{n(t['peak_kib'])} |")
+    floor = results["floor"]
+    time_met = largest["median_s"] < TARGET_SECONDS
+    memory_met = largest["peak_kib"] < TARGET_KIB
+    growth = largest["peak_kib"] - smallest["peak_kib"]
+    lines += [""] + [paragraph(item) for item in [
+        f"- Target, {n(SIZES[-1])} cases under {TARGET_SECONDS:.0f} s: "
+        f"{'**met**' if time_met else '**missed**'}, {largest['median_s']:.3f} s "
+        f"({largest['median_s'] / TARGET_SECONDS:.2f}x the target; slowest run "
+        f"{largest['max_s']:.3f} s).",
+        f"- Target, peak resident under {TARGET_KIB // 1024} MiB: "
+        f"{'**met**' if memory_met else '**missed**'}, {n(largest['peak_kib'])} KiB "
+        f"({largest['peak_kib'] / TARGET_KIB:.2f}x the target).",
+        f"- Growth from {n(SIZES[0])} to {n(SIZES[-1])} cases ({SIZES[-1] // SIZES[0]:,}x the "
+        f"cases): {largest['median_s'] / smallest['median_s']:,.0f}x the time; the time per "
+        f"case falls from {smallest['median_s'] / SIZES[0] * 1e6:.2f} µs, where the process "
+        f"start weighs most, to {largest['median_s'] / SIZES[-1] * 1e6:.2f} µs. Peak resident "
+        f"{n(smallest['peak_kib'])} KiB at {n(SIZES[0])} cases and {n(largest['peak_kib'])} KiB "
+        f"at {n(SIZES[-1])} ({growth:+,} KiB): {'flat' if abs(growth) < 512 else 'it grows'}.",
+        f"- Floor: `cat` of the {n(SIZES[-1])}-case batch into a file takes "
+        f"{floor['median_s']:.4f} s ({floor['min_s']:.4f} to {floor['max_s']:.4f}) and "
+        f"{n(floor['peak_kib'])} KiB; the evaluator takes "
+        f"{largest['median_s'] / floor['median_s']:.0f}x as long, for its work on the same "
+        f"bytes."]]
+    lines += ["", "Commands:", ""]
+    for size in SIZES:
+        lines.append(f"- {n(size)}: `{sizes[size]['command']}`")
+    lines += [f"- floor: `{floor['command']}`", END, ""]
+    return "\n".join(lines)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--output", required=True)
+    args = parser.parse_args()
+    results = measure(os.path.abspath(args.build))
+    section = render(results)
+    try:
+        with open(args.output) as existing:
+            text = existing.read()
+    except FileNotFoundError:
+        text = ""
+    if SECTION.search(text):
+        text = SECTION.sub(lambda _: section, text, count=1)
+    else:
+        text = text.rstrip("\n") + "\n\n" + section
+    with open(args.output, "w") as out:
+        out.write(text)
+
+
+if __name__ == "__main__":
+    main()

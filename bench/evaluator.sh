@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Measures mireltha-eval on generated batches of 1,000 to 1,000,000 cases, CSV in and out, on
+# one pinned core, against the targets (1,000,000 cases under 2 s and under 8 MiB resident)
+# and against cat as the floor of reading and writing the same bytes; writes its own section
+# of docs/BENCHMARKS.md, between markers, and leaves the rest of the file as it is.
+#
+#   bench/evaluator.sh
+#
+# As root it installs what is missing from Debian's packages; as another user it prints the
+# apt-get line to run. Builds in build-bench/ (the build type the program ships with); the
+# batches and outputs go to build-bench/eval/ (about 160 MB), the raw results to
+# build-bench/eval/results.json.
+set -euo pipefail
+export PYTHONDONTWRITEBYTECODE=1
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+packages=(cmake ninja-build g++ pkg-config libncurses-dev python3 hyperfine time util-linux)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}" >&2
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >&2
+  else
+    echo "These Debian packages are missing; install them as root with:" >&2
+    echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+
+build=build-bench
+cmake -S bench -B "$build" -G Ninja >/dev/null
+ninja -C "$build" mireltha-eval eval_cases >&2
+
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+"$python" bench/evaluator.py --build "$build" --output docs/BENCHMARKS.md
+echo "Wrote the evaluator's section of docs/BENCHMARKS.md" >&2

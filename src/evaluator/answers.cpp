@@ -1,0 +1,164 @@
+#include "evaluator/answers.h"
+
+#include "evaluator/text.h"
+
+namespace mireltha::evaluator {
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t";
+
+std::string_view Trim(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(kBlanks);
+  return text.substr(first, last - first + 1);
+}
+
+// A question number of decimal digits; larger numbers than any question stay larger.
+bool ParseNumber(std::string_view text, long& number) {
+  if (text.empty()) return false;
+  number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    if (number < 1000) number = number * 10 + (c - '0');
+  }
+  return true;
+}
+
+bool ParseLetter(std::string_view text, Answer& answer) {
+  if (text.size() != 1) return false;
+  switch (text[0]) {
+    case 'Y':
+    case 'y':
+      answer = Answer::kYes;
+      return true;
+    case 'N':
+    case 'n':
+      answer = Answer::kNo;
+      return true;
+    case 'D':
+    case 'd':
+      answer = Answer::kDontKnow;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void AnswerSheet::Clear() {
+  form_ = Form::kNumbered;
+  answers_.clear();
+  firstFor_.fill(-1);
+  lastFor_.fill(-1);
+  replies_.clear();
+  sequenceText_.clear();
+  problems_.clear();
+}
+
+void AnswerSheet::StartProblem() {
+  if (!problems_.empty()) problems_ += "; ";
+}
+
+void AnswerSheet::Append(int question, Answer answer) {
+  const auto index = static_cast<std::int32_t>(answers_.size());
+  answers_.push_back(NumberedAnswer{question, answer, -1});
+  const auto slot = static_cast<std::size_t>(question);
+  if (lastFor_[slot] >= 0) {
+    answers_[static_cast<std::size_t>(lastFor_[slot])].nextForSameQuestion = index;
+  } else {
+    firstFor_[slot] = index;
+  }
+  lastFor_[slot] = index;
+}
+
+void AnswerSheet::AddAnswer(std::string_view question, std::string_view letter) {
+  question = Trim(question);
+  letter = Trim(letter);
+  long number = 0;
+  if (!ParseNumber(question, number) || letter.empty()) {
+    StartProblem();
+    problems_ += '"';
+    AppendShown(problems_, question);
+    problems_ += '=';
+    AppendShown(problems_, letter);
+    problems_ += "\" is not an answer of the form N=L (a question number, = and Y, N or D)";
+    return;
+  }
+  const QuestionRef ref = QuestionNumbered(number);
+  Answer answer = Answer::kYes;
+  const bool isLetter = ParseLetter(letter, answer);
+  if (ref.question != nullptr && isLetter && Takes(*ref.question, answer)) {
+    Append(static_cast<int>(number), answer);
+    return;
+  }
+  StartProblem();
+  AppendShown(problems_, question);
+  problems_ += '=';
+  AppendShown(problems_, letter);
+  if (ref.question == nullptr) {
+    problems_ += ": there is no question ";
+    AppendShown(problems_, question);
+    problems_ += " (the questions are 1 to 56 but ";
+    problems_ += NumbersWithoutQuestion();
+    problems_ += ')';
+    return;
+  }
+  problems_ += ": question ";
+  AppendInteger(problems_, number);
+  problems_ += " takes ";
+  problems_ += LettersTaken(*ref.question);
+}
+
+void AnswerSheet::AddToken(std::string_view token) {
+  const std::size_t equals = token.find('=');
+  if (equals == std::string_view::npos) {
+    StartProblem();
+    problems_ += '"';
+    AppendShown(problems_, Trim(token));
+    problems_ += "\" is not an answer of the form N=L (a question number, = and Y, N or D)";
+    return;
+  }
+  AddAnswer(token.substr(0, equals), token.substr(equals + 1));
+}
+
+void AnswerSheet::AddField(std::string_view field) {
+  if (field.find('=') == std::string_view::npos) {
+    AddSequence(field);
+    return;
+  }
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = field.find(';', start);
+    const std::string_view token = field.substr(start, end - start);
+    if (!Trim(token).empty()) AddToken(token);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+}
+
+void AnswerSheet::AddSequence(std::string_view letters) {
+  form_ = Form::kSequence;
+  std::size_t i = 0;
+  while (i < letters.size()) {
+    const char c = letters[i];
+    if (c == ' ' || c == '\t' || c == ',') {
+      ++i;
+      continue;
+    }
+    // A reply is one character: a whole UTF-8 sequence, or a single byte that is not one.
+    std::size_t length = Utf8SequenceLength(letters.substr(i));
+    if (length == 0) length = 1;
+    SequenceReply reply;
+    reply.offset = static_cast<std::uint32_t>(sequenceText_.size());
+    reply.length = static_cast<std::uint32_t>(length);
+    reply.valid = ParseLetter(letters.substr(i, length), reply.answer);
+    sequenceText_.append(letters.substr(i, length));
+    replies_.push_back(reply);
+    i += length;
+  }
+}
+
+}  // namespace mireltha::evaluator

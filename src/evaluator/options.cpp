@@ -1,0 +1,208 @@
+#include "evaluator/options.h"
+
+#include <array>
+
+#include "evaluator/text.h"
+
+namespace mireltha::evaluator {
+
+namespace {
+
+enum class OptionId { kBatch, kSequence, kFormat, kStrict, kWhatIf, kScreens, kHelp, kVersion };
+
+struct OptionSpec {
+  std::string_view name;
+  char shortName;  // 0 for none
+  bool takesValue;
+  OptionId id;
+};
+
+constexpr std::array<OptionSpec, 8> kOptions = {{
+    {"batch", 'b', true, OptionId::kBatch},
+    {"sequence", 's', true, OptionId::kSequence},
+    {"format", 'f', true, OptionId::kFormat},
+    {"strict", 0, false, OptionId::kStrict},
+    {"what-if", 'w', false, OptionId::kWhatIf},
+    {"screens", 0, false, OptionId::kScreens},
+    {"help", 'h', false, OptionId::kHelp},
+    {"version", 0, false, OptionId::kVersion},
+}};
+
+std::string Shown(std::string_view text) {
+  std::string shown;
+  AppendShown(shown, text);
+  return shown;
+}
+
+// The long option a name or abbreviation means; problem set when none or several.
+const OptionSpec* FindLong(std::string_view name, std::string& problem) {
+  const OptionSpec* found = nullptr;
+  int matches = 0;
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.name == name) return &spec;
+    if (spec.name.substr(0, name.size()) == name) {
+      found = &spec;
+      ++matches;
+    }
+  }
+  if (matches == 1) return found;
+  problem = matches == 0 ? "unknown option '--" + Shown(name) + "'"
+                         : "option '--" + Shown(name) + "' is ambiguous";
+  return nullptr;
+}
+
+const OptionSpec* FindShort(char name) {
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.shortName != 0 && spec.shortName == name) return &spec;
+  }
+  return nullptr;
+}
+
+bool Apply(const OptionSpec& spec, std::string_view value, Options& options, std::string& problem) {
+  switch (spec.id) {
+    case OptionId::kBatch:
+      if (options.batch) {
+        problem = "--batch is given twice";
+        return false;
+      }
+      options.batch = std::string(value);
+      return true;
+    case OptionId::kSequence:
+      if (options.sequence) {
+        problem = "--sequence is given twice";
+        return false;
+      }
+      options.sequence = std::string(value);
+      return true;
+    case OptionId::kFormat:
+      if (value == "text") {
+        options.format = ReportFormat::kText;
+      } else if (value == "json") {
+        options.format = ReportFormat::kJson;
+      } else if (value == "csv") {
+        options.format = ReportFormat::kCsv;
+      } else {
+        problem = "--format takes text, json or csv, not '" + Shown(value) + "'";
+        return false;
+      }
+      return true;
+    case OptionId::kStrict:
+      options.strict = true;
+      return true;
+    case OptionId::kWhatIf:
+      options.whatIf = true;
+      return true;
+    case OptionId::kScreens:
+      options.screens = true;
+      return true;
+    case OptionId::kHelp:
+      options.help = true;
+      return true;
+    case OptionId::kVersion:
+      options.version = true;
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<Options> ParseOptions(std::span<const std::string_view> arguments,
+                                    std::string& problem) {
+  Options options;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      options.answers.emplace_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const OptionSpec* spec = nullptr;
+    std::optional<std::string_view> value;
+    std::string spelled;
+    if (argument[1] == '-') {
+      std::string_view name = argument.substr(2);
+      const std::size_t equals = name.find('=');
+      if (equals != std::string_view::npos) {
+        value = name.substr(equals + 1);
+        name = name.substr(0, equals);
+      }
+      spec = FindLong(name, problem);
+      if (spec == nullptr) return std::nullopt;
+      spelled = "--" + std::string(spec->name);
+      if (value && !spec->takesValue) {
+        problem = "option '" + spelled + "' takes no value";
+        return std::nullopt;
+      }
+    } else {
+      spec = FindShort(argument[1]);
+      if (spec == nullptr) {
+        problem = "unknown option '-" + Shown(argument.substr(1, 1)) + "'";
+        return std::nullopt;
+      }
+      spelled = std::string("-") + argument[1];
+      if (argument.size() > 2) {
+        if (!spec->takesValue) {
+          problem = "option '" + spelled + "' takes no value";
+          return std::nullopt;
+        }
+        value = argument.substr(2);
+      }
+    }
+    if (spec->takesValue && !value) {
+      if (i + 1 >= arguments.size()) {
+        problem = "option '" + spelled + "' needs a value";
+        return std::nullopt;
+      }
+      value = arguments[++i];
+    }
+    if (!Apply(*spec, value.value_or(std::string_view()), options, problem)) return std::nullopt;
+  }
+  if (options.help || options.version) return options;
+
+  const int inputs =
+      (options.answers.empty() ? 0 : 1) + (options.sequence ? 1 : 0) + (options.batch ? 1 : 0);
+  if (inputs == 0) {
+    problem = "no answers: give N=L answers, --sequence or --batch (see --help)";
+    return std::nullopt;
+  }
+  if (inputs > 1) {
+    problem = "give N=L answers, --sequence or --batch, only one of them";
+    return std::nullopt;
+  }
+  if (options.screens && options.Format() == ReportFormat::kCsv) {
+    problem = "--screens needs --format text or json";
+    return std::nullopt;
+  }
+  return options;
+}
+
+std::string_view HelpText() {
+  return "Usage: mireltha-eval [OPTION...] [N=L...]\n"
+         "Scores recorded answers to the causality questionnaire without a screen: the path\n"
+         "the answers take through the questions, the six axis scores, the total, the\n"
+         "category and the summary statements.\n"
+         "\n"
+         "  N=L                   the answer L (Y, N or D, in either case) to question N; order\n"
+         "                        does not matter; a question asked again in the loop from\n"
+         "                        question 56 back to 50 takes its answers in the order given\n"
+         "  -s, --sequence=LETTERS  the replies in the order the questions are asked\n"
+         "                        (blanks and commas ignored)\n"
+         "  -b, --batch=FILE      one case a line (- for standard input): CSV with a header\n"
+         "                        row naming the case and answers columns, or JSON lines\n"
+         "  -f, --format=FORMAT   text, json or csv (text for one case, csv for a batch)\n"
+         "      --strict          answers the path does not use make a case invalid\n"
+         "  -w, --what-if         the category each other answer on the path would give\n"
+         "      --screens         every screen the program would show, as 80x25 text\n"
+         "  -h, --help            show this help and exit\n"
+         "      --version         show the version and exit\n"
+         "\n"
+         "Exit status: 0 when every case is complete and valid, 1 when any case is\n"
+         "incomplete or invalid, 2 for a usage error or a file that cannot be read.\n";
+}
+
+}  // namespace mireltha::evaluator

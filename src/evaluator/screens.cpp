@@ -1,0 +1,113 @@
+#include "evaluator/screens.h"
+
+#include <stdexcept>
+
+#include "app/program.h"
+#include "console/console.h"
+#include "console/scripted_keyboard.h"
+#include "console/terminal/cp437.h"
+#include "evaluator/graph_index.h"
+
+namespace mireltha::evaluator {
+
+namespace {
+
+void AppendUtf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+std::string RowText(const ScreenModel& screen, int row) {
+  std::string text;
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    AppendUtf8(text, Cp437ToUnicode(screen.At(row, column).glyph));
+  }
+  return text;
+}
+
+bool RowsShow(const ScreenModel& screen, const std::string& text) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (screen.RowText(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A screen to keep: the keys typed before its key wait, what it is, and text it must show.
+struct Expected {
+  std::size_t keysBefore = 0;
+  std::string shows;
+  std::string mustShow;
+  bool seen = false;
+};
+
+}  // namespace
+
+void PlayScreens(const CaseResult& result, std::vector<ScreenText>& screens) {
+  screens.clear();
+  ScriptedKeyboard keyboard;
+  std::size_t keys = 0;
+  const auto press = [&](unsigned char key) {
+    keyboard.Press(CharKey(key));
+    ++keys;
+  };
+  std::vector<Expected> expected;
+  press(' ');  // the splash screen
+  press(' ');  // the introduction
+  for (const PathEntry& entry : result.path) {
+    if (entry.isTest) continue;
+    expected.push_back({keys, "question " + std::to_string(entry.question),
+                        "Question # " + std::to_string(entry.question) + " "});
+    press(static_cast<unsigned char>(LetterOf(entry.answer)));
+    press(ascii::kEnter);
+  }
+  if (result.complete) {
+    expected.push_back({keys, "summary page 1", "SUMMARY AND EVALUATION"});
+    press(' ');
+    expected.push_back({keys, "summary page 2", "as a result of a drug is "});
+    press(' ');
+    press('x');  // the closing screen: any key but R ends the program
+  } else {
+    // The program waits at the question the case has no answer to.
+    expected.push_back({keys, "question " + std::to_string(result.missing),
+                        "Question # " + std::to_string(result.missing) + " "});
+  }
+
+  std::string fault;
+  keyboard.OnWait([&](const ScreenModel& screen) {
+    const std::size_t taken = keys - keyboard.KeysLeft();
+    for (Expected& screenExpected : expected) {
+      if (screenExpected.keysBefore != taken || screenExpected.seen) continue;
+      screenExpected.seen = true;
+      if (!RowsShow(screen, screenExpected.mustShow) && fault.empty()) {
+        fault = "the program does not show " + screenExpected.shows + " where the walk has it";
+      }
+      ScreenText text;
+      text.shows = screenExpected.shows;
+      for (int row = 1; row <= kScreenRows; ++row) text.rows.push_back(RowText(screen, row));
+      screens.push_back(std::move(text));
+    }
+  });
+  Console console(keyboard, "/C");
+  try {
+    RunProgram(console);
+  } catch (const ScriptExhausted&) {
+    if (result.complete && fault.empty()) fault = "the program wanted more keys than the walk";
+  }
+  for (const Expected& screenExpected : expected) {
+    if (!screenExpected.seen && fault.empty()) {
+      fault = "the program never showed " + screenExpected.shows;
+    }
+  }
+  if (fault.empty() && keyboard.KeysLeft() != 0) fault = "the program left keys unread";
+  if (!fault.empty()) throw std::logic_error(fault);
+}
+
+}  // namespace mireltha::evaluator
