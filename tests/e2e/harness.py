@@ -1,10 +1,18 @@
 """Runs the real program in a tmux pane and reads back what a user would see.
 
 Each Terminal owns a private tmux server (its own socket in a temporary directory, no
-configuration file) with one 80x25 pane. The program starts inside a small shell script that records `stty -a` before and
-after the run, the exit status, the program's process id and its standard error, so tests can
-check how the terminal was left. Everything the program writes to the pane is also copied to a
-file, which is where bells are counted. Every wait is bounded; close() always kills the server.
+configuration file) with one 80x25 pane. The program starts inside a small shell script that
+records `stty -a` before and after the run, the exit status, the program's process id and its
+standard error, so tests can check how the terminal was left. Everything the program writes to
+the pane is also copied to a file, which is where bells are counted. Every wait is bounded;
+close() always kills the servers.
+
+The pane is read with capture-pane, which in tmux 3.3 reports a row only as far as its last
+written cell: cells erased in a colour beyond it (an erase to the end of the row in the current
+background, where the terminal type has bce) are kept and drawn, but not reported. So a second
+private server runs a read-only client of the pane, told a terminal type without bce, on which
+tmux draws those cells as blanks in their colour; the cells after a row's reported ones are read
+from that client's pane.
 
 Only the Python standard library and the tmux command are used.
 """
@@ -24,12 +32,12 @@ from typing import Callable, List, Optional
 
 DEFAULT_TIMEOUT = 10.0
 # The terminal type the program is told, unless a test names one: MIRELTHA_E2E_TERM runs the
-# suite with another (screen-256color, xterm-256color) in the same tmux pane. Where the type
-# promises erases in the current background (bce, as xterm-256color does), tmux keeps that
-# background, but capture-pane reports nothing past a row's last written cell, so a test that
-# reads the colours of a row cleared to its end sees the pane's own colours there.
+# suite with another (screen-256color, xterm-256color) in the same tmux pane.
 DEFAULT_TERM = os.environ.get("MIRELTHA_E2E_TERM", "tmux-256color")
 POLL_INTERVAL = 0.05
+# The type the viewing client is told: 256 colours, so every colour is drawn as it is, and no
+# bce, so that cells erased in a colour are drawn as blanks in it.
+VIEWER_TERM = "screen-256color"
 
 DISPLAY_MODE_PROMPT = "Do You Want Color? (Y/N) "
 PRESS_ANY_KEY = "PRESS ANY KEY TO CONTINUE"
@@ -73,6 +81,13 @@ class Cell:
     @property
     def text_bg(self) -> Optional[int]:
         return text_colour(self.bg)
+
+    @property
+    def look(self) -> tuple:
+        """What shows of the cell: of a blank its foreground and boldness do not."""
+        if self.char == " " and not self.reverse:
+            return (" ", None, self.bg, False, self.blink, False)
+        return (self.char, self.fg, self.bg, self.bold, self.blink, self.reverse)
 
 
 # What capture-pane -e writes besides text: SGR attributes, and for cells drawn with the
@@ -131,7 +146,16 @@ def _apply_sgr(state: Cell, params: str) -> None:
 
 
 def parse_capture(text: str, width: int) -> List[List[Cell]]:
-    """Rows of cells from `capture-pane -p -e -N` output (text with SGR sequences).
+    """Rows of cells from `capture-pane -p -e -N` output (text with SGR sequences), each filled
+    with blanks in the terminal's own colours to the width."""
+    rows = []
+    for cells in parse_capture_cells(text):
+        rows.append((cells + [Cell() for _ in range(width - len(cells))])[:width])
+    return rows
+
+
+def parse_capture_cells(text: str) -> List[List[Cell]]:
+    """Rows of the cells `capture-pane -p -e -N` output reports, as many as it reports.
 
     tmux only writes the attributes that change from one cell to the next, also across line
     ends, so the state runs on from row to row.
@@ -161,10 +185,7 @@ def parse_capture(text: str, width: int) -> List[List[Cell]]:
                 graphics = match.group(4) == "0"
             pos = match.end()
         add(line[pos:])
-        cells = [c for c in cells if c.char != "\r"]
-        while len(cells) < width:
-            cells.append(Cell())
-        rows.append(cells[:width])
+        rows.append([c for c in cells if c.char != "\r"])
     return rows
 
 
@@ -198,6 +219,10 @@ class Screen:
     def dump(self) -> str:
         return "\n".join("%2d|%s|" % (i + 1, self.text(i + 1)) for i in range(len(self.rows)))
 
+    def looks(self) -> List[List[tuple]]:
+        """The rows as they show (Cell.look), to compare two screens by."""
+        return [[cell.look for cell in row] for row in self.rows]
+
 
 class Terminal:
     """The program in a private tmux pane. Use as a context manager."""
@@ -212,10 +237,12 @@ class Terminal:
         self.dir = tempfile.mkdtemp(prefix="mireltha-e2e-")
         # The server's socket lives in the test's own directory, so it goes when that does.
         self.socket = os.path.join(self.dir, "tmux.socket")
+        self.viewer_socket = os.path.join(self.dir, "viewer.socket")
         self.target = "main:0.0"
         self._write_script(args, term, lang, lc_all, stdin, env or {})
         self._started = False
         self._server = False
+        self._viewer = False
         if start:
             self.start()
 
@@ -252,10 +279,11 @@ class Terminal:
         with open(self._path("run.sh"), "w") as f:
             f.write(script)
 
-    def tmux(self, *args: str, check: bool = True, timeout: float = DEFAULT_TIMEOUT) -> str:
+    def tmux(self, *args: str, check: bool = True, timeout: float = DEFAULT_TIMEOUT,
+             socket: Optional[str] = None) -> str:
         # Outside any tmux the tests may be run from: a nested server would refuse to start.
         env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
-        result = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *args],
+        result = subprocess.run(["tmux", "-S", socket or self.socket, "-f", "/dev/null", *args],
                                 stdin=subprocess.DEVNULL, capture_output=True, text=True,
                                 timeout=timeout, env=env)
         if check and result.returncode != 0:
@@ -269,13 +297,31 @@ class Terminal:
                   ";", "set-option", "-g", "status", "off")
         self.tmux("resize-window", "-t", "main", "-x", str(self.width), "-y", str(self.height))
         self.wait_until(lambda: self.pane_size() == (self.width, self.height), "pane size")
+        self._start_viewer()
         open(self._path("output.raw"), "wb").close()
         self.tmux("pipe-pane", "-o", "-t", self.target,
                   "cat >> %s" % shlex.quote(self._path("output.raw")))
         open(self._path("go"), "w").close()
         self._started = True
 
+    def _start_viewer(self) -> None:
+        """The read-only client the pane is also read from, in a pane of the pane's size."""
+        self._viewer = True
+        client = "env -u TMUX -u TMUX_PANE TERM=%s LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -S %s " \
+                 "attach-session -r -t main" % (VIEWER_TERM, shlex.quote(self.socket))
+        self.viewer_tmux("new-session", "-d", "-s", "view", "-x", str(self.width), "-y",
+                         str(self.height), client, ";", "set-option", "-g", "status", "off")
+        self.viewer_tmux("resize-window", "-t", "view", "-x", str(self.width), "-y",
+                         str(self.height))
+        self.wait_until(lambda: self.tmux("list-clients").strip(), "the viewing client")
+
+    def viewer_tmux(self, *args: str, check: bool = True) -> str:
+        return self.tmux(*args, check=check, socket=self.viewer_socket)
+
     def close(self) -> None:
+        if self._viewer:
+            self.viewer_tmux("kill-server", check=False)
+            self._viewer = False
         if self._server:
             self.tmux("kill-server", check=False)
             self._server = False
@@ -361,14 +407,46 @@ class Terminal:
     def alternate_screen_on(self) -> bool:
         return self.pane_info("#{alternate_on}") == "1"
 
+    @staticmethod
+    def _capture(tmux: Callable[..., str], target: str) -> str:
+        text = tmux("capture-pane", "-p", "-e", "-N", "-t", target)
+        return text[:-1] if text.endswith("\n") else text
+
     def screen(self) -> Screen:
-        width, height = self.pane_size()
-        text = self.tmux("capture-pane", "-p", "-e", "-N", "-t", self.target)
-        if text.endswith("\n"):
-            text = text[:-1]
-        rows = parse_capture(text, width)[:height]
+        deadline = time.monotonic() + DEFAULT_TIMEOUT
+        while True:
+            width, height = self.pane_size()
+            reported = parse_capture_cells(self._capture(self.tmux, self.target))[:height]
+            reported += [[] for _ in range(height - len(reported))]
+            rows = self._complete_rows(reported, width, height)
+            if rows is not None:
+                break
+            if time.monotonic() > deadline:
+                raise AssertionError("the viewing client never showed the pane's screen")
+            time.sleep(POLL_INTERVAL / 5)
         x, y, flag = self.pane_info("#{cursor_x} #{cursor_y} #{cursor_flag}").split()
         return Screen(rows, (int(x) + 1, int(y) + 1, flag == "1"))
+
+    def _complete_rows(self, reported: List[List[Cell]], width: int,
+                       height: int) -> Optional[List[List[Cell]]]:
+        """The pane's rows, each past its reported cells as the viewing client shows it; None
+        while the client does not show the same size and the same reported cells yet."""
+        if not self._viewer:
+            return [(cells + [Cell() for _ in range(width)])[:width] for cells in reported]
+        view = "view:0.0"
+        size = self.viewer_tmux("display-message", "-p", "-t", view,
+                                "#{pane_width} #{pane_height}").split()
+        if (int(size[0]), int(size[1])) != (width, height):
+            return None
+        shown = parse_capture(self._capture(self.viewer_tmux, view), width)[:height]
+        shown += [[Cell() for _ in range(width)] for _ in range(height - len(shown))]
+        rows = []
+        for cells, seen in zip(reported, shown):
+            cells = cells[:width]
+            if seen[:len(cells)] != cells:
+                return None  # the client has not drawn the latest output yet
+            rows.append(cells + seen[len(cells):])
+        return rows
 
     def raw_output(self) -> bytes:
         with open(self._path("output.raw"), "rb") as f:
@@ -431,6 +509,8 @@ class Terminal:
 
     def resize(self, width: int, height: int) -> None:
         self.tmux("resize-window", "-t", "main", "-x", str(width), "-y", str(height))
+        if self._viewer:
+            self.viewer_tmux("resize-window", "-t", "view", "-x", str(width), "-y", str(height))
         self.wait_until(lambda: self.pane_size() == (width, height), "pane size %dx%d"
                         % (width, height))
 

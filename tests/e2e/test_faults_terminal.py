@@ -133,7 +133,7 @@ class TerminalFaultsTest(unittest.TestCase):
             terminal.settle()
             after = terminal.screen()
             self.assertEqual(after.dump(), before.dump())
-            self.assertEqual(after.rows, before.rows, "colours differ after the resize")
+            self.assertEqual(after.looks(), before.looks(), "colours differ after the resize")
             self.assertEqual((after.cursor_row, after.cursor_column, after.cursor_visible),
                              (before.cursor_row, before.cursor_column, True))
             # The reply goes on where it was: Delete takes the y, Home and Delete the x.
@@ -160,7 +160,7 @@ class TerminalFaultsTest(unittest.TestCase):
             terminal.resize(80, 25)
             terminal.wait_for_text(REPLY_PROMPT + "xy")
             terminal.settle()
-            self.assertEqual(terminal.screen().rows, before.rows)
+            self.assertEqual(terminal.screen().looks(), before.looks())
             self.assertIsNone(terminal.status())
 
     def test_a_storm_of_resize_signals_leaves_the_reply_and_screen_whole(self):
@@ -172,7 +172,7 @@ class TerminalFaultsTest(unittest.TestCase):
             terminal.settle(0.5)
             self.assertTrue(alive(pid))
             after = terminal.screen()
-            self.assertEqual(after.rows, before.rows)
+            self.assertEqual(after.looks(), before.looks())
             terminal.send_keys("End", "BSpace", "BSpace")
             terminal.send_text("y")
             terminal.send_keys("Enter")
