@@ -134,12 +134,19 @@ const EntryCase kEntries[] = {
     {"rxvt-unicode-256color", GlyphEncoding::kUtf8, 25, 80},
 };
 
+// Bytes that terminals draw as symbols in their line-drawing set whatever the entry they are
+// told says, as pairs of a byte and the letter whose glyph it gets: tmux (and screen) the arrows
+// and the block on + , - . 0, rxvt-unicode on A to E. A user may set any TERM in them.
+constexpr char kLineDrawingExtrasOfAnyTerminal[] = "++,,--..00A-B.C+D,E0";
+
 // Plays screens on a terminal left scribbled over by another program, checking each frame.
 void PlayScreens(const EntryCase& c, const std::vector<ScreenModel>& screens) {
   SCOPED_TRACE(Name(c));
   const TerminalCapabilities caps = Entry(c.type);
   FrameComposer composer(caps, Forms(caps, c.encoding), true);
-  TerminalEmulator terminal(EmulatorFor(caps, c.encoding, c.rows, c.columns));
+  TerminalEmulator::Options options = EmulatorFor(caps, c.encoding, c.rows, c.columns);
+  options.lineDrawingExtras += kLineDrawingExtrasOfAnyTerminal;
+  TerminalEmulator terminal(options);
   terminal.Scribble();
   // ... and in its line-drawing set.
   terminal.Feed(caps.alternateCharsetEnable + caps.alternateCharsetOn);

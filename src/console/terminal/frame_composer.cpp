@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "console/terminal/cp437.h"
@@ -264,10 +265,13 @@ FrameComposer::FrameComposer(TerminalCapabilities caps, const GlyphForms& glyphs
   }
   // In the alternate set the bytes from _ to ~ are drawn as lines, and so are the bytes the
   // entry's pairs send (rxvt-unicode draws arrows on A to E); a byte that is neither stays as
-  // it is. Both halves of every pair are kept out, to be safe.
+  // it is. Both halves of every pair are kept out, to be safe, and so are the bytes some
+  // terminals draw as symbols whatever type they are told: tmux and screen the arrows and the
+  // block on + , - . 0, rxvt-unicode on A to E.
   std::array<bool, 128> named{};
   const std::string& pairs = caps_.alternateCharsetPairs;
   for (const char c : pairs) named[static_cast<unsigned char>(c) & 0x7F] = true;
+  for (const char c : std::string_view("+,-.0ABCDE")) named[static_cast<unsigned char>(c)] = true;
   for (int byte = 0; byte < 256; ++byte) {
     const GlyphForm& form = glyphs_[static_cast<std::size_t>(byte)];
     const auto first = static_cast<unsigned char>(form.bytes[0]);
