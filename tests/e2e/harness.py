@@ -94,10 +94,13 @@ class Cell:
 # alternate character set, shift out / shift in (or a G0 designation) around VT100 names.
 _CONTROL = re.compile(r"\x1b\[([0-9;:]*)m|(\x0e)|(\x0f)|\x1b\(([0B])")
 
-# The VT100 line-drawing set by the letters that name its glyphs.
+# The line-drawing set as tmux draws it, by the letters that name its glyphs: the VT100's, and
+# the arrows and block of + , - . 0 (which other terminals draw as themselves).
 _VT100_GRAPHICS = dict(zip(
-    "`afgjklmnopqrstuvwxyz{|}~",
-    "\u25c6\u2592\u00b0\u00b1\u2518\u2510\u250c\u2514\u253c\u23ba\u23bb\u2500\u23bc"
+    "+,-.0`abcdefghijklmnopqrstuvwxyz{|}~",
+    "\u2192\u2190\u2191\u2193\u25ae"
+    "\u25c6\u2592\u2409\u240c\u240d\u240a\u00b0\u00b1\u2424\u240b"
+    "\u2518\u2510\u250c\u2514\u253c\u23ba\u23bb\u2500\u23bc"
     "\u23bd\u251c\u2524\u2534\u252c\u2502\u2264\u2265\u03c0\u2260\u00a3\u00b7"))
 
 
