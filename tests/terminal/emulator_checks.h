@@ -50,7 +50,8 @@ inline void ExpectShows(const TerminalEmulator& terminal, const ScreenModel& scr
   if (!caps.cursorHidden.empty()) {
     EXPECT_EQ(terminal.CursorVisible(), screen.CursorVisible());
   }
-  if (screen.CursorVisible()) {
+  // A cursor the terminal cannot hide stands where the model has it too.
+  if (screen.CursorVisible() || caps.cursorHidden.empty()) {
     EXPECT_EQ(terminal.CursorRow(), screen.CursorRow());
     EXPECT_EQ(terminal.CursorColumn(), std::min(screen.CursorColumn(), kScreenColumns));
   }

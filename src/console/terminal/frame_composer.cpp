@@ -847,10 +847,12 @@ void FrameComposer::Frame(const ScreenModel& screen, CursorShape cursor, Termina
     if (!changed[static_cast<std::size_t>(row)]) continue;
     if (ComposeRow(screen, row, row < lastChangedRow, shown, out)) break;
   }
-  if (cursor != CursorShape::kHidden) {
+  // A cursor the terminal cannot hide is put where the model has it, not left after the last
+  // change.
+  if (cursor != CursorShape::kHidden || caps_.cursorHidden.empty()) {
     MoveTo(screen.CursorRow(), std::min(screen.CursorColumn(), kScreenColumns), shown, out);
-    SetCursorShape(cursor, shown, out);
   }
+  if (cursor != CursorShape::kHidden) SetCursorShape(cursor, shown, out);
 }
 
 void FrameComposer::Notice(const std::vector<std::string>& lines, TerminalState& shown,
