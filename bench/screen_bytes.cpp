@@ -50,19 +50,7 @@ const std::string kCursorNormal = "\x1b[?12l\x1b[?25h";
 const std::string kClear = "\x1b[H\x1b[2J";
 
 std::string Utf8(unsigned char glyph) {
-  const char32_t c = Cp437ToUnicode(glyph);
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
+  return std::string(Cp437ToUtf8(glyph));
 }
 
 // CSI n F, with n left out when it is 1.

@@ -12,23 +12,10 @@ namespace mireltha::evaluator {
 
 namespace {
 
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 std::string RowText(const ScreenModel& screen, int row) {
   std::string text;
   for (int column = 1; column <= kScreenColumns; ++column) {
-    AppendUtf8(text, Cp437ToUnicode(screen.At(row, column).glyph));
+    text += Cp437ToUtf8(screen.At(row, column).glyph);
   }
   return text;
 }

@@ -29,6 +29,19 @@ TEST(Cp437, GlyphsOfTheCodesTheScreensUse) {
   for (const auto& [byte, glyph] : glyphs) EXPECT_EQ(Cp437ToUnicode(byte), glyph) << int{byte};
 }
 
+TEST(Cp437, GlyphsAsUtf8) {
+  const std::pair<unsigned char, std::string_view> encoded[] = {
+      {'A', "A"},          {0, " "}, {130, "\xC3\xA9"}, {255, "\xC2\xA0"}, {196, "\xE2\x94\x80"},
+      {1, "\xE2\x98\xBA"},
+  };
+  for (const auto& [byte, utf8] : encoded) EXPECT_EQ(Cp437ToUtf8(byte), utf8) << int{byte};
+  for (int byte = 0; byte < 256; ++byte) {
+    const char32_t glyph = Cp437ToUnicode(static_cast<unsigned char>(byte));
+    const std::size_t size = glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : 3;
+    EXPECT_EQ(Cp437ToUtf8(static_cast<unsigned char>(byte)).size(), size) << byte;
+  }
+}
+
 TEST(Cp437, TypedCharactersMapBackToTheirBytes) {
   for (int byte = 0x20; byte < 256; ++byte) {
     const auto code = static_cast<unsigned char>(byte);

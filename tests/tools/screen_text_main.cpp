@@ -66,20 +66,6 @@ const std::map<std::string, std::string>& TerminalBytes() {
   return bytes;
 }
 
-// The glyphs of code page 437 all lie below U+10000.
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::string JsonString(const std::string& utf8) {
   std::string out = "\"";
   for (const char c : utf8) {
@@ -102,7 +88,7 @@ std::string RowsJson(const ScreenModel& screen) {
   for (int row = 1; row <= kScreenRows; ++row) {
     std::string text;
     for (const char glyph : screen.RowText(row)) {
-      AppendUtf8(text, Cp437ToUnicode(static_cast<unsigned char>(glyph)));
+      text += Cp437ToUtf8(static_cast<unsigned char>(glyph));
     }
     out += (row > 1 ? "," : "") + JsonString(text);
   }

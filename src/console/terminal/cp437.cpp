@@ -108,10 +108,48 @@ constexpr std::array<std::pair<char32_t, unsigned char>, 4> kTypedAliases = {{
     {0x2126, 0xEA},  // ohm sign for capital omega
 }};
 
+// Every glyph as UTF-8, worked out once when the program is built.
+struct Utf8Glyph {
+  std::array<char, 3> bytes{};
+  std::size_t size = 0;
+};
+
+constexpr Utf8Glyph EncodeUtf8(char32_t code) {
+  Utf8Glyph glyph;
+  if (code < 0x80) {
+    glyph.bytes = {static_cast<char>(code), 0, 0};
+    glyph.size = 1;
+  } else if (code < 0x800) {
+    glyph.bytes = {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F)),
+                   0};
+    glyph.size = 2;
+  } else {
+    glyph.bytes = {static_cast<char>(0xE0 | (code >> 12)),
+                   static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+                   static_cast<char>(0x80 | (code & 0x3F))};
+    glyph.size = 3;
+  }
+  return glyph;
+}
+
+constexpr std::array<Utf8Glyph, 256> kUtf8Glyphs = [] {
+  std::array<Utf8Glyph, 256> glyphs{};
+  for (std::size_t byte = 0; byte < glyphs.size(); ++byte) glyphs[byte] = EncodeUtf8(kGlyphs[byte]);
+  return glyphs;
+}();
+static_assert(std::all_of(kGlyphs.begin(), kGlyphs.end(),
+                          [](char32_t code) { return code < 0x10000; }),
+              "three UTF-8 bytes hold every glyph");
+
 }  // namespace
 
 char32_t Cp437ToUnicode(unsigned char byte) {
   return kGlyphs[byte];
+}
+
+std::string_view Cp437ToUtf8(unsigned char byte) {
+  const Utf8Glyph& glyph = kUtf8Glyphs[byte];
+  return {glyph.bytes.data(), glyph.size};
 }
 
 std::optional<unsigned char> UnicodeToCp437(char32_t character) {

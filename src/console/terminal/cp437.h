@@ -3,12 +3,16 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 namespace mireltha {
 
 // The glyph of a byte as the text-mode font draws it; the control codes have glyphs too
 // (1 is a face, 196 a horizontal line), and 0 and 255 show as blanks.
 char32_t Cp437ToUnicode(unsigned char byte);
+
+// The same glyph as UTF-8 bytes (one to three: every glyph lies below U+10000).
+std::string_view Cp437ToUtf8(unsigned char byte);
 
 // The byte a typed character stands for: ASCII as it is, the upper half of the code page by its
 // glyph. Characters the code page lacks, and glyphs of control codes, have none.

@@ -58,21 +58,12 @@ GlyphForm PlainForm(char c) {
   return form;
 }
 
-GlyphForm Utf8Form(char32_t code) {
+GlyphForm Utf8Form(unsigned char byte) {
+  const std::string_view utf8 = Cp437ToUtf8(byte);
   GlyphForm form;
-  if (code < 0x80) {
-    form.bytes = {static_cast<char>(code), 0, 0};
-    form.size = 1;
-  } else if (code < 0x800) {
-    form.bytes = {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F)),
-                  0};
-    form.size = 2;
-  } else {
-    form.bytes = {static_cast<char>(0xE0 | (code >> 12)),
-                  static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
-                  static_cast<char>(0x80 | (code & 0x3F))};
-    form.size = 3;
-  }
+  form.bytes = {0, 0, 0};
+  std::copy(utf8.begin(), utf8.end(), form.bytes.begin());
+  form.size = static_cast<std::uint8_t>(utf8.size());
   return form;
 }
 
@@ -149,7 +140,7 @@ GlyphForms BuildGlyphForms(const TerminalCapabilities& caps, GlyphEncoding encod
       const char32_t glyph = Cp437ToUnicode(code);
       // ASCII takes one column in every locale; only the others are asked about.
       if ((glyph >= 0x20 && glyph < 0x7F) || oneColumn(glyph)) {
-        form = Utf8Form(glyph);
+        form = Utf8Form(code);
         continue;
       }
     }
