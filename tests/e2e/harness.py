@@ -552,13 +552,6 @@ class ShellTerminal(Terminal):
         self.wait_until(lambda: not alive(pid), "the program to end")
 
 
-def awaiting_device(reason: str):
-    """Marks a test of what the terminal device does not do yet. It is skipped with the reason,
-    unless MIRELTHA_E2E_AWAITING=1 asks for it; the mark goes once the device does it."""
-    return unittest.skipUnless(os.environ.get("MIRELTHA_E2E_AWAITING") == "1",
-                               "awaits the terminal device: " + reason)
-
-
 def run_tests(argv=None) -> None:
     """The entry of every test script: `python3 test_x.py <path-to-binary>`."""
     argv = sys.argv if argv is None else argv

@@ -9,7 +9,7 @@ import time
 import unittest
 
 import harness
-from harness import REPLY_PROMPT, ShellTerminal, awaiting_device
+from harness import REPLY_PROMPT, ShellTerminal
 
 RAW = {"-icanon", "-echo", "-isig"}
 NOTICE = "Window too small: needs 80x25, now 60x20"
@@ -70,7 +70,6 @@ class JobControlTest(unittest.TestCase):
          suspend_during_output, True),
     ]
 
-    @awaiting_device("raw mode, the size and a repaint on SIGCONT; SIGTSTP handled by itself")
     def test_stopped_then_fg_is_raw_and_repainted(self):
         for name, stop, shrink in self.CASES:
             with self.subTest(name):
@@ -98,7 +97,6 @@ class JobControlTest(unittest.TestCase):
                 terminal.wait_for_text(REPLY_PROMPT + "ab*Break*")
                 terminal.close()
 
-    @awaiting_device("no output and no tcsetattr while in the background")
     def test_kill_of_a_stopped_job_ends_it_without_writing(self):
         terminal, pid, _ = self.start()
         os.kill(pid, signal.SIGSTOP)
@@ -111,7 +109,6 @@ class JobControlTest(unittest.TestCase):
         written = without_readline_modes(terminal.raw_output()[start:])
         self.assertNotIn(b"\x1b", written, written)
 
-    @awaiting_device("no output on the way out while in the background")
     def test_left_behind_by_its_shell_writes_nothing_on_the_way_out(self):
         terminal = ShellTerminal(harness.binary())
         self.addCleanup(terminal.close)

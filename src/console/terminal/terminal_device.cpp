@@ -25,6 +25,11 @@ namespace {
 
 // How long the way out waits for a terminal that reads nothing.
 constexpr int kWayOutMilliseconds = 100;
+// Once the shell that started the program has gone, another job may take the terminal at any
+// moment, and nothing says when: it is looked at after these many milliseconds, then after twice
+// as many each time, as long as they are no more than the last.
+constexpr Millis kFirstLeftBehindCheck = 10;
+constexpr Millis kLastLeftBehindCheck = 2560;
 // The size taken from the terminal is clamped to this; nothing is kept by the size but the
 // two numbers, so an absurd window costs no memory.
 constexpr int kLargestSize = 9999;
@@ -81,6 +86,14 @@ int OpenOwnOutput() {
   return -1;
 }
 
+// Whether the shell that started the program has gone: its parent is no longer in its session,
+// so no shell is left to give the terminal back. (A parent in the program's own process group
+// cannot say, and is taken to be there.)
+bool ShellHasGone() {
+  const pid_t session = getsid(getppid());
+  return session < 0 || session != getsid(0);
+}
+
 }  // namespace
 
 TerminalDevice::TerminalDevice() {
@@ -92,7 +105,10 @@ TerminalDevice::TerminalDevice() {
   if (!ownOutput_) output_ = STDOUT_FILENO;
   active_ = true;
   try {
-    EnterProgramModes();
+    // Started in the background, the program waits, touching nothing, to be brought to the
+    // foreground.
+    if (TerminalInForeground()) EnterProgramModes();
+    while (!holding_) Pump(-1);
   } catch (...) {
     Restore();
     throw;
@@ -101,6 +117,10 @@ TerminalDevice::TerminalDevice() {
 
 TerminalDevice::~TerminalDevice() {
   Restore();
+}
+
+bool TerminalDevice::InForeground() const {
+  return TerminalInForeground();
 }
 
 void TerminalDevice::EnterProgramModes() {
@@ -133,26 +153,60 @@ void TerminalDevice::EnterProgramModes() {
     renderer_.emplace(caps, glyphs, lineFeedMovesDown);
     decoder_.emplace(BuildSequenceTable(TerminfoString),
                      unicode ? InputEncoding::kUtf8 : InputEncoding::kAscii);
+    renderer_->StartUp(startUp_);
+    UpdateSize();
+    AskForRoom();
   } else {
+    // Back from a stop: the terminal shows what the shell wrote, and its size may have changed
+    // meanwhile, with the resize signal gone to the shell.
     renderer_->Forget();
+    renderer_->StartUp(startUp_);
+    UpdateSize();
+    // The window the stop put back to its first size is asked to grow again, unless the user
+    // has sized it since.
+    if (sizeGivenBack_ && WindowSize() == startSize_) startUp_ += WindowSizeRequest(*askedSize_);
   }
-  renderer_->StartUp(startUp_);
-  UpdateSize();
-  AskForRoom();
+  sizeGivenBack_ = false;
+  resized_ = false;
+  holding_ = true;
+  ++takings_;
   ArmFatalSignalRestore();
 }
 
 void TerminalDevice::LeaveProgramModes() {
-  if (renderer_ && !outputGone_) {
+  if (!holding_) return;
+  LetGo();
+  // Another job has the terminal: it has put its own modes there and reads its own screen.
+  if (!InForeground()) return;
+  if (!outputGone_) {
     std::string out;
     out.swap(unsent_);
     renderer_->Restore(out);
     // The window goes back to its first size only if it took the size asked for: one the user
     // has made since is the user's.
-    if (askedSize_ && WindowSize() == askedSize_) out += WindowSizeRequest(startSize_);
+    if (askedSize_ && WindowSize() == askedSize_) {
+      out += WindowSizeRequest(startSize_);
+      sizeGivenBack_ = true;
+    }
     SendWithin(out, kWayOutMilliseconds);
   }
   tcsetattr(STDIN_FILENO, TCSANOW, &savedModes_);
+}
+
+void TerminalDevice::LetGo() {
+  holding_ = false;
+  ClearFatalSignalRestore();
+}
+
+void TerminalDevice::Suspend() {
+  LeaveProgramModes();
+  signals_.Suspend();
+}
+
+void TerminalDevice::Continue() {
+  // Whoever had the terminal meanwhile may have changed anything on it.
+  LetGo();
+  if (InForeground()) EnterProgramModes();
 }
 
 void TerminalDevice::ArmFatalSignalRestore() {
@@ -163,7 +217,6 @@ void TerminalDevice::ArmFatalSignalRestore() {
 void TerminalDevice::Restore() {
   if (!active_) return;
   active_ = false;
-  ClearFatalSignalRestore();
   LeaveProgramModes();
   if (ownOutput_) close(output_);
   output_ = STDOUT_FILENO;
@@ -184,11 +237,14 @@ void TerminalDevice::Send(std::string_view bytes) {
       pollfd fds[2] = {{output_, POLLOUT, 0}, {signals_.ReadFd(), POLLIN, 0}};
       const int ready = error == EINTR ? 1 : poll(fds, 2, -1);
       if (ready < 0 && errno != EINTR) outputGone_ = true;
+      // What is not sent yet goes first on the way out, or with the next presentation when a
+      // stop or a continue comes between.
+      unsent_.assign(bytes.substr(done));
+      const unsigned takings = takings_;
       HandleSignals(false);
-      if (endingSignal_ != 0) {
-        unsent_.assign(bytes.substr(done));
-        throw ProcessEnd{128 + endingSignal_};
-      }
+      if (endingSignal_ != 0) throw ProcessEnd{128 + endingSignal_};
+      if (!holding_ || takings_ != takings) return;
+      unsent_.clear();
       if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) outputGone_ = true;
       continue;
     }
@@ -247,14 +303,47 @@ void TerminalDevice::Enqueue(std::vector<KeyEvent> keys) {
 }
 
 void TerminalDevice::HandleSignals(bool throwIfEnding) {
-  for (const int signal : signals_.Drain()) {
-    if (signal == SIGWINCH) {
-      resized_ = true;
-    } else if (endingSignal_ == 0) {
-      endingSignal_ = signal;
+  bool continued = false;
+  for (std::vector<int> arrived = signals_.Drain(); !arrived.empty(); arrived = signals_.Drain()) {
+    bool suspend = false;
+    for (const int signal : arrived) {
+      switch (signal) {
+        case SIGWINCH:
+          resized_ = true;
+          break;
+        case SIGTSTP:
+          suspend = true;
+          break;
+        case SIGCONT:
+          continued = true;
+          break;
+        case SIGTTIN:
+        case SIGTTOU:
+          // The terminal was touched from the background: another job has it.
+          if (!InForeground()) LetGo();
+          break;
+        case kParentGoneSignal:
+          if (ShellHasGone()) {
+            leftBehindCheck_ = Now();
+            leftBehindInterval_ = kFirstLeftBehindCheck;
+          }
+          break;
+        default:
+          if (endingSignal_ == 0) endingSignal_ = signal;
+      }
+    }
+    // A terminating signal outweighs a stop; what came with the continue is read next round.
+    if (endingSignal_ != 0) break;
+    if (suspend) {
+      Suspend();
+      continued = true;
     }
   }
-  if (throwIfEnding && endingSignal_ != 0) throw ProcessEnd{128 + endingSignal_};
+  if (endingSignal_ != 0) {
+    if (throwIfEnding) throw ProcessEnd{128 + endingSignal_};
+    return;
+  }
+  if (continued) Continue();
 }
 
 void TerminalDevice::ReadInput() {
@@ -271,20 +360,67 @@ void TerminalDevice::ReadInput() {
 }
 
 void TerminalDevice::Pump(int waitMs) {
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.ReadFd(), POLLIN, 0}};
+  // While another job has the terminal its keys are not the program's to read (a read would
+  // stop the program): only the terminal's hang-up and a signal wake it then.
+  const short keys = holding_ ? POLLIN : 0;
+  pollfd fds[2] = {{STDIN_FILENO, keys, 0}, {signals_.ReadFd(), POLLIN, 0}};
+  if (leftBehindCheck_) {
+    const int untilCheck = static_cast<int>(std::max<Millis>(0, *leftBehindCheck_ - Now()));
+    if (waitMs < 0 || untilCheck < waitMs) waitMs = untilCheck;
+  }
   const int ready = poll(fds, 2, waitMs);
+  CheckLeftBehind();
   if (ready < 0) {
     if (errno == EINTR || errno == EAGAIN) return;  // a signal: the pipe has it
     farewell_ = "cannot wait for the terminal's input";
     throw ProcessEnd{exit_status::kEndOfInput};
   }
   if (ready == 0) return;
-  if (fds[1].revents != 0) HandleSignals(true);
-  if (resized_) {
+  if (fds[1].revents != 0) {
+    const unsigned takings = takings_;
+    const bool held = holding_;
+    HandleSignals(true);
+    // After a stop, what poll() said of the keyboard is old news.
+    if (takings_ != takings || holding_ != held) return;
+  }
+  if (resized_ && holding_) {
     resized_ = false;
     UpdateSize();
   }
-  if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) ReadInput();
+  const short input = fds[0].revents;
+  if ((input & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) return;
+  if (!InForeground()) {
+    // The terminal was taken without a stop: the program waits for a continue, unless no shell
+    // is left to send one.
+    LetGo();
+    if ((input & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      farewell_ = "the terminal's input has ended";
+      throw ProcessEnd{exit_status::kEndOfInput};
+    }
+    if (ShellHasGone()) EndLeftBehind();
+    return;
+  }
+  ReadInput();  // a key, or, while the terminal is not held, its hang-up
+}
+
+void TerminalDevice::CheckLeftBehind() {
+  if (!leftBehindCheck_ || Now() < *leftBehindCheck_) return;
+  if (!InForeground()) {
+    LetGo();
+    EndLeftBehind();
+  }
+  leftBehindInterval_ *= 2;
+  if (leftBehindInterval_ > kLastLeftBehindCheck) {
+    leftBehindCheck_.reset();  // the terminal stayed the program's
+  } else {
+    leftBehindCheck_ = Now() + leftBehindInterval_;
+  }
+}
+
+void TerminalDevice::EndLeftBehind() {
+  // No shell is left to bring the program back to the foreground: it ends as its input has.
+  farewell_ = "left in the background by a shell that has gone";
+  throw ProcessEnd{exit_status::kEndOfInput};
 }
 
 std::optional<KeyEvent> TerminalDevice::Poll() {
@@ -318,16 +454,26 @@ KeyEvent TerminalDevice::Wait(const ScreenModel& screen) {
 }
 
 void TerminalDevice::Present(const ScreenModel& screen) {
-  if (!active_ || endingSignal_ != 0 || outputGone_) return;
-  frame_.clear();
-  frame_.swap(startUp_);
-  renderer_->Present(screen, frame_);
-  // A fatal signal must put the usual cursor back too while the insert cursor shows.
-  if (renderer_->InsertCursorShown() != insertCursorArmed_) ArmFatalSignalRestore();
-  Send(frame_);
-  if (resized_) {
-    resized_ = false;
-    UpdateSize();
+  // Again while a continue or a resize came as it was sent: the terminal now needs more.
+  for (bool again = true; again;) {
+    if (!active_ || endingSignal_ != 0 || outputGone_) return;
+    if (holding_ && !InForeground()) LetGo();
+    if (!holding_) return;
+    frame_.clear();
+    frame_.swap(unsent_);
+    frame_ += startUp_;
+    startUp_.clear();
+    renderer_->Present(screen, frame_);
+    // A fatal signal must put the usual cursor back too while the insert cursor shows.
+    if (renderer_->InsertCursorShown() != insertCursorArmed_) ArmFatalSignalRestore();
+    const unsigned takings = takings_;
+    Send(frame_);
+    again = takings_ != takings;
+    if (resized_ && holding_) {
+      resized_ = false;
+      UpdateSize();
+      again = true;
+    }
   }
 }
 
