@@ -531,6 +531,13 @@ class ShellTerminal(Terminal):
                              timeout=DEFAULT_TIMEOUT, check=True).stdout
         return set(out.replace(";", " ").split())
 
+    def tty_size(self) -> tuple:
+        """The pane's size as its tty has it, columns and rows; tmux sets it after its own."""
+        tty = self.pane_info("#{pane_tty}")
+        out = subprocess.run(["stty", "-F", tty, "size"], capture_output=True, text=True,
+                             timeout=DEFAULT_TIMEOUT, check=True).stdout.split()
+        return int(out[1]), int(out[0])
+
     def wait_stopped(self, pid: int) -> None:
         self.wait_until(lambda: (process_stat(pid) or {}).get("state") == "T",
                         "the program to stop")

@@ -165,13 +165,13 @@ std::vector<int> SignalPipe::Drain() {
   }
 }
 
-void SignalPipe::Suspend() {
-  if (!suspendable_) return;
-  // The stop's default action, as a suspend key would have it: the shell sees the job stopped.
-  // A process group that no shell can continue (orphaned) is not stopped by it.
-  Install(SIGTSTP, SIG_DFL, 0);
-  raise(SIGTSTP);
-  Install(SIGTSTP, OnPipedSignal, 0);
+void SignalPipe::Stop(int signal) {
+  if (signal == SIGTSTP && !suspendable_) return;
+  // The signal's default action: the shell sees the job stopped, with the reason. A process
+  // group that no shell can continue (orphaned) is not stopped by it.
+  Install(signal, SIG_DFL, 0);
+  raise(signal);
+  Install(signal, OnPipedSignal, 0);
 }
 
 bool TerminalInForeground() {

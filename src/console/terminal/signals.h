@@ -29,9 +29,10 @@ class SignalPipe {
   int ReadFd() const { return readFd_; }
   // The signals that arrived since the last call, oldest first.
   std::vector<int> Drain();
-  // Stops the process as a suspend key does and returns once it is continued (at once where no
-  // shell could continue it, or where the stop was ignored when the program started).
-  void Suspend();
+  // Stops the process by a stop signal (SIGTSTP, SIGTTIN, SIGTTOU) as its default action does
+  // and returns once it is continued: at once where no shell could continue it, and for SIGTSTP
+  // where that was ignored when the program started.
+  void Stop(int signal);
 
  private:
   int readFd_ = -1;

@@ -25,11 +25,11 @@ namespace {
 
 // How long the way out waits for a terminal that reads nothing.
 constexpr int kWayOutMilliseconds = 100;
-// Once the shell that started the program has gone, another job may take the terminal at any
-// moment, and nothing says when: it is looked at after these many milliseconds, then after twice
-// as many each time, as long as they are no more than the last.
-constexpr Millis kFirstLeftBehindCheck = 10;
-constexpr Millis kLastLeftBehindCheck = 2560;
+// Once the program's parent has gone, its shell may give the terminal to another job at any
+// moment, and nothing says when: whether the program still has it is looked at at once, then
+// after these many milliseconds, then after twice as many each time up to the last.
+constexpr Millis kFirstForegroundCheck = 10;
+constexpr Millis kLastForegroundCheck = 2560;
 // The size taken from the terminal is clamped to this; nothing is kept by the size but the
 // two numbers, so an absurd window costs no memory.
 constexpr int kLargestSize = 9999;
@@ -86,14 +86,6 @@ int OpenOwnOutput() {
   return -1;
 }
 
-// Whether the shell that started the program has gone: its parent is no longer in its session,
-// so no shell is left to give the terminal back. (A parent in the program's own process group
-// cannot say, and is taken to be there.)
-bool ShellHasGone() {
-  const pid_t session = getsid(getppid());
-  return session < 0 || session != getsid(0);
-}
-
 }  // namespace
 
 TerminalDevice::TerminalDevice() {
@@ -105,10 +97,9 @@ TerminalDevice::TerminalDevice() {
   if (!ownOutput_) output_ = STDOUT_FILENO;
   active_ = true;
   try {
-    // Started in the background, the program waits, touching nothing, to be brought to the
-    // foreground.
-    if (TerminalInForeground()) EnterProgramModes();
-    while (!holding_) Pump(-1);
+    // Started in the background, the program stops, touching nothing, until it is brought to
+    // the foreground.
+    AwaitForeground();
   } catch (...) {
     Restore();
     throw;
@@ -200,13 +191,43 @@ void TerminalDevice::LetGo() {
 
 void TerminalDevice::Suspend() {
   LeaveProgramModes();
-  signals_.Suspend();
+  signals_.Stop(SIGTSTP);
 }
 
 void TerminalDevice::Continue() {
-  // Whoever had the terminal meanwhile may have changed anything on it.
+  // Whoever had the terminal meanwhile may have changed anything on it. In the background the
+  // next wait stops again.
   LetGo();
   if (InForeground()) EnterProgramModes();
+}
+
+void TerminalDevice::AwaitForeground() {
+  bool stopped = false;
+  while (!holding_) {
+    bool continued = false;
+    for (const int signal : signals_.Drain()) {
+      if (signal == SIGCONT) {
+        continued = true;
+      } else if (signal != SIGTSTP) {  // a stop asked for: it is stopping already
+        Note(signal);
+      }
+    }
+    if (endingSignal_ != 0) throw ProcessEnd{128 + endingSignal_};
+    // The stop does not take in a process group that no shell can continue (an orphaned one):
+    // nobody is left to bring the program back.
+    if (stopped && !continued) {
+      farewell_ = "left in the background by a shell that has gone";
+      throw ProcessEnd{exit_status::kEndOfInput};
+    }
+    if (InForeground()) {
+      EnterProgramModes();
+      return;
+    }
+    // As a touch of the terminal from the background would: the shell sees the job stopped and
+    // continues it when it brings it to the foreground.
+    signals_.Stop(SIGTTOU);
+    stopped = true;
+  }
 }
 
 void TerminalDevice::ArmFatalSignalRestore() {
@@ -307,29 +328,12 @@ void TerminalDevice::HandleSignals(bool throwIfEnding) {
   for (std::vector<int> arrived = signals_.Drain(); !arrived.empty(); arrived = signals_.Drain()) {
     bool suspend = false;
     for (const int signal : arrived) {
-      switch (signal) {
-        case SIGWINCH:
-          resized_ = true;
-          break;
-        case SIGTSTP:
-          suspend = true;
-          break;
-        case SIGCONT:
-          continued = true;
-          break;
-        case SIGTTIN:
-        case SIGTTOU:
-          // The terminal was touched from the background: another job has it.
-          if (!InForeground()) LetGo();
-          break;
-        case kParentGoneSignal:
-          if (ShellHasGone()) {
-            leftBehindCheck_ = Now();
-            leftBehindInterval_ = kFirstLeftBehindCheck;
-          }
-          break;
-        default:
-          if (endingSignal_ == 0) endingSignal_ = signal;
+      if (signal == SIGTSTP) {
+        suspend = true;
+      } else if (signal == SIGCONT) {
+        continued = true;
+      } else {
+        Note(signal);
       }
     }
     // A terminating signal outweighs a stop; what came with the continue is read next round.
@@ -346,6 +350,26 @@ void TerminalDevice::HandleSignals(bool throwIfEnding) {
   if (continued) Continue();
 }
 
+void TerminalDevice::Note(int signal) {
+  switch (signal) {
+    case SIGWINCH:
+      resized_ = true;
+      break;
+    case SIGTTIN:
+    case SIGTTOU:
+      // The terminal was touched from the background: another job has it.
+      if (!InForeground()) LetGo();
+      break;
+    case kParentGoneSignal:
+      // The shell may give the terminal to another job now, and nothing will say so.
+      foregroundCheck_ = Now();
+      foregroundCheckInterval_ = kFirstForegroundCheck;
+      break;
+    default:
+      if (endingSignal_ == 0) endingSignal_ = signal;
+  }
+}
+
 void TerminalDevice::ReadInput() {
   unsigned char buffer[256];
   const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
@@ -360,67 +384,59 @@ void TerminalDevice::ReadInput() {
 }
 
 void TerminalDevice::Pump(int waitMs) {
-  // While another job has the terminal its keys are not the program's to read (a read would
-  // stop the program): only the terminal's hang-up and a signal wake it then.
-  const short keys = holding_ ? POLLIN : 0;
-  pollfd fds[2] = {{STDIN_FILENO, keys, 0}, {signals_.ReadFd(), POLLIN, 0}};
-  if (leftBehindCheck_) {
-    const int untilCheck = static_cast<int>(std::max<Millis>(0, *leftBehindCheck_ - Now()));
+  // The keys are read only in the foreground: from the background a read would stop the program.
+  if (!holding_) AwaitForeground();
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.ReadFd(), POLLIN, 0}};
+  if (foregroundCheck_) {
+    const int untilCheck = static_cast<int>(std::max<Millis>(0, *foregroundCheck_ - Now()));
     if (waitMs < 0 || untilCheck < waitMs) waitMs = untilCheck;
   }
   const int ready = poll(fds, 2, waitMs);
-  CheckLeftBehind();
   if (ready < 0) {
     if (errno == EINTR || errno == EAGAIN) return;  // a signal: the pipe has it
     farewell_ = "cannot wait for the terminal's input";
     throw ProcessEnd{exit_status::kEndOfInput};
   }
-  if (ready == 0) return;
-  if (fds[1].revents != 0) {
+  if (ready > 0 && fds[1].revents != 0) {
     const unsigned takings = takings_;
     const bool held = holding_;
     HandleSignals(true);
     // After a stop, what poll() said of the keyboard is old news.
     if (takings_ != takings || holding_ != held) return;
   }
-  if (resized_ && holding_) {
+  CheckForeground();
+  if (ready == 0 || !holding_) return;
+  if (resized_) {
     resized_ = false;
     UpdateSize();
   }
   const short input = fds[0].revents;
   if ((input & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) return;
   if (!InForeground()) {
-    // The terminal was taken without a stop: the program waits for a continue, unless no shell
-    // is left to send one.
+    // The terminal was taken without a stop: the next wait stops until it is given back.
     LetGo();
     if ((input & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
       farewell_ = "the terminal's input has ended";
       throw ProcessEnd{exit_status::kEndOfInput};
     }
-    if (ShellHasGone()) EndLeftBehind();
     return;
   }
-  ReadInput();  // a key, or, while the terminal is not held, its hang-up
+  ReadInput();
 }
 
-void TerminalDevice::CheckLeftBehind() {
-  if (!leftBehindCheck_ || Now() < *leftBehindCheck_) return;
+void TerminalDevice::CheckForeground() {
+  if (!foregroundCheck_ || Now() < *foregroundCheck_) return;
   if (!InForeground()) {
     LetGo();
-    EndLeftBehind();
+    foregroundCheck_.reset();
+    return;
   }
-  leftBehindInterval_ *= 2;
-  if (leftBehindInterval_ > kLastLeftBehindCheck) {
-    leftBehindCheck_.reset();  // the terminal stayed the program's
+  foregroundCheckInterval_ *= 2;
+  if (foregroundCheckInterval_ > kLastForegroundCheck) {
+    foregroundCheck_.reset();  // the terminal stayed the program's
   } else {
-    leftBehindCheck_ = Now() + leftBehindInterval_;
+    foregroundCheck_ = Now() + foregroundCheckInterval_;
   }
-}
-
-void TerminalDevice::EndLeftBehind() {
-  // No shell is left to bring the program back to the foreground: it ends as its input has.
-  farewell_ = "left in the background by a shell that has gone";
-  throw ProcessEnd{exit_status::kEndOfInput};
 }
 
 std::optional<KeyEvent> TerminalDevice::Poll() {

@@ -76,9 +76,13 @@ class TerminalDevice : public ConsoleDevice {
   void SendWithin(std::string_view bytes, int milliseconds);
   // What poll() reported; waitMs -1 blocks.
   void Pump(int waitMs);
-  // Ends the program when its shell has gone and another job has taken the terminal.
-  void CheckLeftBehind();
-  [[noreturn]] void EndLeftBehind();
+  // Lets the terminal go when another job has taken it, a while after the parent went.
+  void CheckForeground();
+  // Stops until continued in the foreground, then takes the terminal; throws ProcessEnd on a
+  // terminating signal, and where no shell is left to continue the program.
+  void AwaitForeground();
+  // A signal other than a stop or a continue.
+  void Note(int signal);
   // Resizes at once and acts on job control; a terminating signal is kept, and thrown when
   // throwIfEnding.
   void HandleSignals(bool throwIfEnding);
@@ -116,9 +120,9 @@ class TerminalDevice : public ConsoleDevice {
   // The program's modes are on the terminal and it draws there.
   bool holding_ = false;
   unsigned takings_ = 0;  // how often the terminal was taken, to see that one came between
-  // When to look whether the terminal was taken, after the shell that started the program went.
-  std::optional<Millis> leftBehindCheck_;
-  Millis leftBehindInterval_ = 0;
+  // When to look whether the terminal was taken, after the program's parent went.
+  std::optional<Millis> foregroundCheck_;
+  Millis foregroundCheckInterval_ = 0;
 };
 
 }  // namespace mireltha
