@@ -169,8 +169,15 @@ void SignalPipe::Stop(int signal) {
   if (signal == SIGTSTP && !suspendable_) return;
   // The signal's default action: the shell sees the job stopped, with the reason. A process
   // group that no shell can continue (orphaned) is not stopped by it.
+  // Unblocked, as a mask handed down may block it: the stop happens before raise() returns.
+  sigset_t only{};
+  sigset_t before{};
+  sigemptyset(&only);
+  sigaddset(&only, signal);
   Install(signal, SIG_DFL, 0);
+  sigprocmask(SIG_UNBLOCK, &only, &before);
   raise(signal);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   Install(signal, OnPipedSignal, 0);
 }
 

@@ -431,12 +431,12 @@ void TerminalDevice::CheckForeground() {
     foregroundCheck_.reset();
     return;
   }
-  foregroundCheckInterval_ *= 2;
   if (foregroundCheckInterval_ > kLastForegroundCheck) {
     foregroundCheck_.reset();  // the terminal stayed the program's
-  } else {
-    foregroundCheck_ = Now() + foregroundCheckInterval_;
+    return;
   }
+  foregroundCheck_ = Now() + foregroundCheckInterval_;
+  foregroundCheckInterval_ *= 2;
 }
 
 std::optional<KeyEvent> TerminalDevice::Poll() {
