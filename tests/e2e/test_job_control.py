@@ -51,6 +51,11 @@ def suspend_during_output(terminal, pid):
         os.kill(server, signal.SIGCONT)
 
 
+def same_screen(screen, before):
+    return screen.dump() == before.dump() and (screen.cursor_row, screen.cursor_column) == (
+        before.cursor_row, before.cursor_column)
+
+
 def without_readline_modes(data):
     for sequence in READLINE_MODES:
         data = data.replace(sequence, b"")
@@ -97,11 +102,8 @@ class JobControlTest(unittest.TestCase):
                     terminal.resize(80, 25)
                 # The whole screen as it was: the shell's lines ("Stopped", the prompt, "fg")
                 # are gone.
-                terminal.wait_for_screen(
-                    lambda s: s.dump() == before.dump()
-                    and (s.cursor_row, s.cursor_column) == (before.cursor_row,
-                                                            before.cursor_column),
-                    "the question screen as it was")
+                terminal.wait_for_screen(lambda s: same_screen(s, before),
+                                         "the question screen as it was")
                 # Ctrl-C is a key again, not a signal: it breaks the reply.
                 terminal.send_bytes(b"\x03")
                 terminal.wait_for_text(REPLY_PROMPT + "ab*Break*")
@@ -132,19 +134,20 @@ class JobControlTest(unittest.TestCase):
 
     def test_in_the_background_it_stops_untouched_until_fg(self):
         def stopped_then_bg(terminal):
-            pid, _ = self.at_question(terminal)
+            pid, before = self.at_question(terminal)
             os.kill(pid, signal.SIGSTOP)
             terminal.wait_stopped(pid)
             terminal.wait_for_prompt()
             mark = len(terminal.raw_output())
             terminal.type_command("bg")
-            return pid, mark, REPLY_PROMPT + "ab"
+            return pid, mark, lambda s: same_screen(s, before)
 
         def started_with_ampersand(terminal):
             terminal.wait_for_prompt()
             mark = len(terminal.raw_output())
             terminal.type_command(shlex.quote(terminal.binary) + " /c 2> stderr &")
-            return terminal.pid(), mark, PRESS_ANY_KEY
+            return terminal.pid(), mark, lambda s: (s.find(PRESS_ANY_KEY) is not None
+                                                    and s.find(ShellTerminal.PROMPT) is None)
 
         # A job running in the background is brought to the foreground without a SIGCONT, so
         # the program waits there stopped, as a touch of the terminal would have it.
@@ -153,7 +156,7 @@ class JobControlTest(unittest.TestCase):
             with self.subTest(name):
                 terminal = ShellTerminal(harness.binary())
                 self.addCleanup(terminal.close)
-                pid, mark, text_in_front = put_in_background(terminal)
+                pid, mark, screen_in_front = put_in_background(terminal)
                 terminal.wait_stopped(pid)
                 terminal.wait_for_prompt()
                 terminal.send_keys("Enter")  # the shell tells of the stop at its next prompt
@@ -164,7 +167,8 @@ class JobControlTest(unittest.TestCase):
                 terminal.type_command("fg")
                 terminal.wait_in_foreground(pid)
                 terminal.wait_until(lambda: RAW <= terminal.tty_modes(), "raw modes")
-                terminal.wait_for_text(text_in_front)
+                # Drawn whole: the shell's lines are gone.
+                terminal.wait_for_screen(screen_in_front, "the program's screen")
                 terminal.close()
 
     def test_a_stop_gives_the_terminal_back_as_the_way_out_does(self):

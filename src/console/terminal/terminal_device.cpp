@@ -384,8 +384,12 @@ void TerminalDevice::ReadInput() {
 }
 
 void TerminalDevice::Pump(int waitMs) {
-  // The keys are read only in the foreground: from the background a read would stop the program.
-  if (!holding_) AwaitForeground();
+  // The keys are read only in the foreground: from the background a read would stop the
+  // program. Taken again, the terminal needs its screen before anything else.
+  if (!holding_) {
+    AwaitForeground();
+    return;
+  }
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.ReadFd(), POLLIN, 0}};
   if (foregroundCheck_) {
     const int untilCheck = static_cast<int>(std::max<Millis>(0, *foregroundCheck_ - Now()));
