@@ -113,23 +113,24 @@ class JobControlTest(unittest.TestCase):
         # The signal, then SIGCONT, in the background: the piped signals (the shell sends the
         # SIGCONT after them itself) and one whose default kills, whose handler puts the tty back
         # only in the foreground.
-        cases = [("kill %1", "Exit 143"), ("kill -HUP %1", "Exit 129"),
-                 ("kill -QUIT %1; kill -CONT %1", "Quit")]
-        for command, report in cases:
+        cases = [("kill %1", 143), ("kill -HUP %1", 129), ("kill -QUIT %1; kill -CONT %1", 131)]
+        for command, status in cases:
             with self.subTest(command):
                 terminal, pid, _ = self.start()
                 os.kill(pid, signal.SIGSTOP)
                 terminal.wait_stopped(pid)
                 terminal.wait_for_prompt()
                 start = len(terminal.raw_output())
-                terminal.type_command(command)
+                # The status from the shell's wait on the same line. The shell learns of the
+                # continue only from a later SIGCHLD; until then its wait returns at once with
+                # the stop's 147, so it is asked again.
+                terminal.type_command(command + "; s=147; while [ $s = 147 ]; do wait -f %1; s=$?;"
+                                      " done 2> /dev/null; echo status=$s")
                 terminal.wait_gone(pid)
+                terminal.wait_for_text("status=%d" % status)
                 terminal.wait_for_prompt()
                 written = without_readline_modes(terminal.raw_output()[start:])
                 self.assertNotIn(b"\x1b", written, written)
-                # The shell tells how the job ended at its next prompt.
-                terminal.send_keys("Enter")
-                terminal.wait_for_text(report)
                 terminal.close()
 
     def test_in_the_background_it_stops_untouched_until_fg(self):
