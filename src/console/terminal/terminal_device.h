@@ -2,7 +2,7 @@
 // here, the model presented at every key wait in one write of the frame composer's bytes, and
 // the terminal given back as it was on every way out and on a stop. The terminal is touched only
 // while the program's process group is its foreground one: in the background the program reads,
-// writes and sets nothing there, and waits to be continued in the foreground.
+// writes and sets nothing there, and stops until it is continued in the foreground.
 #pragma once
 
 #include <termios.h>
@@ -28,8 +28,8 @@ struct TerminalError {
 class TerminalDevice : public ConsoleDevice {
  public:
   // Call only when TerminalProblem() has found nothing: it loads the terminal's entry. Throws
-  // TerminalError; started in the background it waits to be brought to the foreground, and
-  // throws ProcessEnd when a signal or a hang-up ends it meanwhile.
+  // TerminalError; started in the background it stops until it is brought to the foreground,
+  // and throws ProcessEnd when a signal ends it meanwhile or no shell is left to continue it.
   TerminalDevice();
   ~TerminalDevice() override;
   TerminalDevice(const TerminalDevice&) = delete;
