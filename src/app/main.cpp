@@ -1,5 +1,7 @@
 // The program on a real terminal: checks that the terminal can run it, runs the whole program
 // on the terminal backend, shows the last screen and gives the terminal back.
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
     return RefuseTerminal(*problem);
   }
   std::string farewell;
+  bool inForeground = true;
   int status = mireltha::exit_status::kInternalError;
   try {
     mireltha::TerminalDevice device;
@@ -51,8 +54,11 @@ int main(int argc, char** argv) {
     device.Present(console);
     device.Restore();
     farewell = device.Farewell();
+    inForeground = device.InForeground();
   } catch (const mireltha::TerminalError& error) {
     return RefuseTerminal(error.message);
+  } catch (const mireltha::ProcessEnd& end) {
+    return end.status;  // ended while waiting in the background to be given the terminal
   } catch (const std::exception& error) {
     Complain(std::string("internal error: ") + error.what());
     return mireltha::exit_status::kInternalError;
@@ -60,6 +66,7 @@ int main(int argc, char** argv) {
     Complain("internal error");
     return mireltha::exit_status::kInternalError;
   }
-  if (!farewell.empty()) Complain(farewell);
+  // Ended in the background, the program writes nothing on another job's terminal.
+  if (!farewell.empty() && (inForeground || !isatty(STDERR_FILENO))) Complain(farewell);
   return status;
 }

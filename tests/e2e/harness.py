@@ -614,6 +614,13 @@ class ShellTerminal(Terminal):
                              timeout=DEFAULT_TIMEOUT, check=True).stdout
         return set(out.replace(";", " ").split())
 
+    def tty_size(self) -> tuple:
+        """The pane's size as its tty has it, columns and rows; tmux sets it after its own."""
+        tty = self.pane_info("#{pane_tty}")
+        out = subprocess.run(["stty", "-F", tty, "size"], capture_output=True, text=True,
+                             timeout=DEFAULT_TIMEOUT, check=True).stdout.split()
+        return int(out[1]), int(out[0])
+
     def wait_stopped(self, pid: int) -> None:
         self.wait_until(lambda: (process_stat(pid) or {}).get("state") == "T",
                         "the program to stop")
@@ -633,13 +640,6 @@ class ShellTerminal(Terminal):
 
     def wait_gone(self, pid: int) -> None:
         self.wait_until(lambda: not alive(pid), "the program to end")
-
-
-def awaiting_device(reason: str):
-    """Marks a test of what the terminal device does not do yet. It is skipped with the reason,
-    unless MIRELTHA_E2E_AWAITING=1 asks for it; the mark goes once the device does it."""
-    return unittest.skipUnless(os.environ.get("MIRELTHA_E2E_AWAITING") == "1",
-                               "awaits the terminal device: " + reason)
 
 
 def run_tests(argv=None) -> None:

@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -22,7 +25,10 @@ volatile sig_atomic_t gFatalResetLength = 0;
 volatile sig_atomic_t gFatalRestoreSet = 0;
 volatile sig_atomic_t gFatalOutputFd = STDOUT_FILENO;
 
-constexpr std::array<int, 4> kPipedSignals = {SIGHUP, SIGINT, SIGTERM, SIGWINCH};
+// Job control comes through the pipe too: a stop asked for, a continue, a touch of the terminal
+// from the background (caught, so that it cannot stop the process), and the parent's end.
+constexpr std::array<int, 9> kPipedSignals = {SIGHUP,  SIGINT,  SIGTERM, SIGWINCH,         SIGTSTP,
+                                              SIGCONT, SIGTTIN, SIGTTOU, kParentGoneSignal};
 // Every other signal whose default ends the process; they still do, after the tty is put back.
 constexpr std::array<int, 15> kFatalSignals = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT,
                                                SIGQUIT, SIGSYS,  SIGTRAP, SIGXCPU,   SIGXFSZ,
@@ -42,8 +48,16 @@ extern "C" void OnPipedSignal(int signal) {
   errno = savedErrno;
 }
 
+// Whether the terminal is the process's to touch: its process group is the terminal's foreground
+// one, or the terminal does no job control for it. Async-signal-safe.
+bool TerminalIsOurs() {
+  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  return foreground < 0 || foreground == getpgrp();
+}
+
 extern "C" void OnFatalSignal(int signal, siginfo_t* info, void* context) {
-  if (gFatalRestoreSet) {
+  // From the background the terminal is another job's: nothing of this process goes to it.
+  if (gFatalRestoreSet && TerminalIsOurs()) {
     tcsetattr(STDIN_FILENO, TCSANOW, &gFatalModes);
     [[maybe_unused]] const ssize_t written =
         write(gFatalOutputFd, gFatalReset.data(), static_cast<std::size_t>(gFatalResetLength));
@@ -95,6 +109,12 @@ SignalPipe::SignalPipe() {
   gPipeWriteFd = writeFd_;
   for (std::size_t i = 0; i < kPipedSignals.size(); ++i) {
     sigaction(kPipedSignals[i], nullptr, &gSavedPiped[i]);
+    // A shell without job control ignores the stop for its children, as nobody could continue
+    // them; so does the program then.
+    if (kPipedSignals[i] == SIGTSTP && gSavedPiped[i].sa_handler == SIG_IGN) {
+      suspendable_ = false;
+      continue;
+    }
     // No SA_RESTART: a signal wakes the key wait at once.
     Install(kPipedSignals[i], OnPipedSignal, 0);
   }
@@ -111,9 +131,15 @@ SignalPipe::SignalPipe() {
   }
   // A terminal that has gone makes writes fail; they must not kill the process.
   Install(SIGPIPE, SIG_IGN, 0);
+#ifdef __linux__
+  prctl(PR_SET_PDEATHSIG, kParentGoneSignal);
+#endif
 }
 
 SignalPipe::~SignalPipe() {
+#ifdef __linux__
+  prctl(PR_SET_PDEATHSIG, 0);
+#endif
   for (std::size_t i = 0; i < kPipedSignals.size(); ++i) {
     sigaction(kPipedSignals[i], &gSavedPiped[i], nullptr);
   }
@@ -137,6 +163,26 @@ std::vector<int> SignalPipe::Drain() {
     if (count < 0 && errno == EINTR) continue;
     return signals;  // empty for now (EAGAIN) or never again
   }
+}
+
+void SignalPipe::Stop(int signal) {
+  if (signal == SIGTSTP && !suspendable_) return;
+  // The signal's default action: the shell sees the job stopped, with the reason. A process
+  // group that no shell can continue (orphaned) is not stopped by it.
+  // Unblocked, as a mask handed down may block it: the stop happens before raise() returns.
+  sigset_t only{};
+  sigset_t before{};
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  Install(signal, SIG_DFL, 0);
+  sigprocmask(SIG_UNBLOCK, &only, &before);
+  raise(signal);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  Install(signal, OnPipedSignal, 0);
+}
+
+bool TerminalInForeground() {
+  return TerminalIsOurs();
 }
 
 void SetFatalSignalRestore(const termios& modes, std::string_view resetBytes, int outputFd) {

@@ -25,6 +25,11 @@ namespace {
 
 // How long the way out waits for a terminal that reads nothing.
 constexpr int kWayOutMilliseconds = 100;
+// Once the program's parent has gone, its shell may give the terminal to another job at any
+// moment, and nothing says when: whether the program still has it is looked at at once, then
+// after these many milliseconds, then after twice as many each time up to the last.
+constexpr Millis kFirstForegroundCheck = 10;
+constexpr Millis kLastForegroundCheck = 2560;
 // The size taken from the terminal is clamped to this; nothing is kept by the size but the
 // two numbers, so an absurd window costs no memory.
 constexpr int kLargestSize = 9999;
@@ -92,7 +97,9 @@ TerminalDevice::TerminalDevice() {
   if (!ownOutput_) output_ = STDOUT_FILENO;
   active_ = true;
   try {
-    EnterProgramModes();
+    // Started in the background, the program stops, touching nothing, until it is brought to
+    // the foreground.
+    AwaitForeground();
   } catch (...) {
     Restore();
     throw;
@@ -101,6 +108,10 @@ TerminalDevice::TerminalDevice() {
 
 TerminalDevice::~TerminalDevice() {
   Restore();
+}
+
+bool TerminalDevice::InForeground() const {
+  return TerminalInForeground();
 }
 
 void TerminalDevice::EnterProgramModes() {
@@ -133,26 +144,90 @@ void TerminalDevice::EnterProgramModes() {
     renderer_.emplace(caps, glyphs, lineFeedMovesDown);
     decoder_.emplace(BuildSequenceTable(TerminfoString),
                      unicode ? InputEncoding::kUtf8 : InputEncoding::kAscii);
+    renderer_->StartUp(startUp_);
+    UpdateSize();
+    AskForRoom();
   } else {
+    // Back from a stop: the terminal shows what the shell wrote, and its size may have changed
+    // meanwhile, with the resize signal gone to the shell.
     renderer_->Forget();
+    renderer_->StartUp(startUp_);
+    UpdateSize();
+    // The window the stop put back to its first size is asked to grow again, unless the user
+    // has sized it since.
+    if (sizeGivenBack_ && WindowSize() == startSize_) startUp_ += WindowSizeRequest(*askedSize_);
   }
-  renderer_->StartUp(startUp_);
-  UpdateSize();
-  AskForRoom();
+  sizeGivenBack_ = false;
+  resized_ = false;
+  holding_ = true;
+  ++takings_;
   ArmFatalSignalRestore();
 }
 
 void TerminalDevice::LeaveProgramModes() {
-  if (renderer_ && !outputGone_) {
+  if (!holding_) return;
+  LetGo();
+  // Another job has the terminal: it has put its own modes there and reads its own screen.
+  if (!InForeground()) return;
+  if (!outputGone_) {
     std::string out;
     out.swap(unsent_);
     renderer_->Restore(out);
     // The window goes back to its first size only if it took the size asked for: one the user
     // has made since is the user's.
-    if (askedSize_ && WindowSize() == askedSize_) out += WindowSizeRequest(startSize_);
+    if (askedSize_ && WindowSize() == askedSize_) {
+      out += WindowSizeRequest(startSize_);
+      sizeGivenBack_ = true;
+    }
     SendWithin(out, kWayOutMilliseconds);
   }
   tcsetattr(STDIN_FILENO, TCSANOW, &savedModes_);
+}
+
+void TerminalDevice::LetGo() {
+  holding_ = false;
+  ClearFatalSignalRestore();
+}
+
+void TerminalDevice::Suspend() {
+  LeaveProgramModes();
+  signals_.Stop(SIGTSTP);
+}
+
+void TerminalDevice::Continue() {
+  // Whoever had the terminal meanwhile may have changed anything on it. In the background the
+  // next wait stops again.
+  LetGo();
+  if (InForeground()) EnterProgramModes();
+}
+
+void TerminalDevice::AwaitForeground() {
+  bool stopped = false;
+  while (!holding_) {
+    bool continued = false;
+    for (const int signal : signals_.Drain()) {
+      if (signal == SIGCONT) {
+        continued = true;
+      } else if (signal != SIGTSTP) {  // a stop asked for: it is stopping already
+        Note(signal);
+      }
+    }
+    if (endingSignal_ != 0) throw ProcessEnd{128 + endingSignal_};
+    // The stop does not take in a process group that no shell can continue (an orphaned one):
+    // nobody is left to bring the program back.
+    if (stopped && !continued) {
+      farewell_ = "left in the background by a shell that has gone";
+      throw ProcessEnd{exit_status::kEndOfInput};
+    }
+    if (InForeground()) {
+      EnterProgramModes();
+      return;
+    }
+    // As a touch of the terminal from the background would: the shell sees the job stopped and
+    // continues it when it brings it to the foreground.
+    signals_.Stop(SIGTTOU);
+    stopped = true;
+  }
 }
 
 void TerminalDevice::ArmFatalSignalRestore() {
@@ -163,7 +238,6 @@ void TerminalDevice::ArmFatalSignalRestore() {
 void TerminalDevice::Restore() {
   if (!active_) return;
   active_ = false;
-  ClearFatalSignalRestore();
   LeaveProgramModes();
   if (ownOutput_) close(output_);
   output_ = STDOUT_FILENO;
@@ -184,11 +258,14 @@ void TerminalDevice::Send(std::string_view bytes) {
       pollfd fds[2] = {{output_, POLLOUT, 0}, {signals_.ReadFd(), POLLIN, 0}};
       const int ready = error == EINTR ? 1 : poll(fds, 2, -1);
       if (ready < 0 && errno != EINTR) outputGone_ = true;
+      // What is not sent yet goes first on the way out, or with the next presentation when a
+      // stop or a continue comes between.
+      unsent_.assign(bytes.substr(done));
+      const unsigned takings = takings_;
       HandleSignals(false);
-      if (endingSignal_ != 0) {
-        unsent_.assign(bytes.substr(done));
-        throw ProcessEnd{128 + endingSignal_};
-      }
+      if (endingSignal_ != 0) throw ProcessEnd{128 + endingSignal_};
+      if (!holding_ || takings_ != takings) return;
+      unsent_.clear();
       if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) outputGone_ = true;
       continue;
     }
@@ -247,14 +324,50 @@ void TerminalDevice::Enqueue(std::vector<KeyEvent> keys) {
 }
 
 void TerminalDevice::HandleSignals(bool throwIfEnding) {
-  for (const int signal : signals_.Drain()) {
-    if (signal == SIGWINCH) {
-      resized_ = true;
-    } else if (endingSignal_ == 0) {
-      endingSignal_ = signal;
+  bool continued = false;
+  for (std::vector<int> arrived = signals_.Drain(); !arrived.empty(); arrived = signals_.Drain()) {
+    bool suspend = false;
+    for (const int signal : arrived) {
+      if (signal == SIGTSTP) {
+        suspend = true;
+      } else if (signal == SIGCONT) {
+        continued = true;
+      } else {
+        Note(signal);
+      }
+    }
+    // A terminating signal outweighs a stop; what came with the continue is read next round.
+    if (endingSignal_ != 0) break;
+    if (suspend) {
+      Suspend();
+      continued = true;
     }
   }
-  if (throwIfEnding && endingSignal_ != 0) throw ProcessEnd{128 + endingSignal_};
+  if (endingSignal_ != 0) {
+    if (throwIfEnding) throw ProcessEnd{128 + endingSignal_};
+    return;
+  }
+  if (continued) Continue();
+}
+
+void TerminalDevice::Note(int signal) {
+  switch (signal) {
+    case SIGWINCH:
+      resized_ = true;
+      break;
+    case SIGTTIN:
+    case SIGTTOU:
+      // The terminal was touched from the background: another job has it.
+      if (!InForeground()) LetGo();
+      break;
+    case kParentGoneSignal:
+      // The shell may give the terminal to another job now, and nothing will say so.
+      foregroundCheck_ = Now();
+      foregroundCheckInterval_ = kFirstForegroundCheck;
+      break;
+    default:
+      if (endingSignal_ == 0) endingSignal_ = signal;
+  }
 }
 
 void TerminalDevice::ReadInput() {
@@ -271,20 +384,63 @@ void TerminalDevice::ReadInput() {
 }
 
 void TerminalDevice::Pump(int waitMs) {
+  // The keys are read only in the foreground: from the background a read would stop the
+  // program. Taken again, the terminal needs its screen before anything else.
+  if (!holding_) {
+    AwaitForeground();
+    return;
+  }
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.ReadFd(), POLLIN, 0}};
+  if (foregroundCheck_) {
+    const int untilCheck = static_cast<int>(std::max<Millis>(0, *foregroundCheck_ - Now()));
+    if (waitMs < 0 || untilCheck < waitMs) waitMs = untilCheck;
+  }
   const int ready = poll(fds, 2, waitMs);
   if (ready < 0) {
     if (errno == EINTR || errno == EAGAIN) return;  // a signal: the pipe has it
     farewell_ = "cannot wait for the terminal's input";
     throw ProcessEnd{exit_status::kEndOfInput};
   }
-  if (ready == 0) return;
-  if (fds[1].revents != 0) HandleSignals(true);
+  if (ready > 0 && fds[1].revents != 0) {
+    const unsigned takings = takings_;
+    const bool held = holding_;
+    HandleSignals(true);
+    // After a stop, what poll() said of the keyboard is old news.
+    if (takings_ != takings || holding_ != held) return;
+  }
+  CheckForeground();
+  if (ready == 0 || !holding_) return;
   if (resized_) {
     resized_ = false;
     UpdateSize();
   }
-  if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) ReadInput();
+  const short input = fds[0].revents;
+  if ((input & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) return;
+  if (!InForeground()) {
+    // The terminal was taken without a stop: the next wait stops until it is given back.
+    LetGo();
+    if ((input & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      farewell_ = "the terminal's input has ended";
+      throw ProcessEnd{exit_status::kEndOfInput};
+    }
+    return;
+  }
+  ReadInput();
+}
+
+void TerminalDevice::CheckForeground() {
+  if (!foregroundCheck_ || Now() < *foregroundCheck_) return;
+  if (!InForeground()) {
+    LetGo();
+    foregroundCheck_.reset();
+    return;
+  }
+  if (foregroundCheckInterval_ > kLastForegroundCheck) {
+    foregroundCheck_.reset();  // the terminal stayed the program's
+    return;
+  }
+  foregroundCheck_ = Now() + foregroundCheckInterval_;
+  foregroundCheckInterval_ *= 2;
 }
 
 std::optional<KeyEvent> TerminalDevice::Poll() {
@@ -318,16 +474,26 @@ KeyEvent TerminalDevice::Wait(const ScreenModel& screen) {
 }
 
 void TerminalDevice::Present(const ScreenModel& screen) {
-  if (!active_ || endingSignal_ != 0 || outputGone_) return;
-  frame_.clear();
-  frame_.swap(startUp_);
-  renderer_->Present(screen, frame_);
-  // A fatal signal must put the usual cursor back too while the insert cursor shows.
-  if (renderer_->InsertCursorShown() != insertCursorArmed_) ArmFatalSignalRestore();
-  Send(frame_);
-  if (resized_) {
-    resized_ = false;
-    UpdateSize();
+  // Again while a continue or a resize came as it was sent: the terminal now needs more.
+  for (bool again = true; again;) {
+    if (!active_ || endingSignal_ != 0 || outputGone_) return;
+    if (holding_ && !InForeground()) LetGo();
+    if (!holding_) return;
+    frame_.clear();
+    frame_.swap(unsent_);
+    frame_ += startUp_;
+    startUp_.clear();
+    renderer_->Present(screen, frame_);
+    // A fatal signal must put the usual cursor back too while the insert cursor shows.
+    if (renderer_->InsertCursorShown() != insertCursorArmed_) ArmFatalSignalRestore();
+    const unsigned takings = takings_;
+    Send(frame_);
+    again = takings_ != takings;
+    if (resized_ && holding_) {
+      resized_ = false;
+      UpdateSize();
+      again = true;
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 // The keyboard, bell and screen of a real terminal: keys read from standard input and decoded
 // here, the model presented at every key wait in one write of the frame composer's bytes, and
-// the terminal given back as it was on every way out.
+// the terminal given back as it was on every way out and on a stop. The terminal is touched only
+// while the program's process group is its foreground one: in the background the program reads,
+// writes and sets nothing there, and stops until it is continued in the foreground.
 #pragma once
 
 #include <termios.h>
@@ -26,7 +28,8 @@ struct TerminalError {
 class TerminalDevice : public ConsoleDevice {
  public:
   // Call only when TerminalProblem() has found nothing: it loads the terminal's entry. Throws
-  // TerminalError.
+  // TerminalError; started in the background it stops until it is brought to the foreground,
+  // and throws ProcessEnd when a signal ends it meanwhile or no shell is left to continue it.
   TerminalDevice();
   ~TerminalDevice() override;
   TerminalDevice(const TerminalDevice&) = delete;
@@ -35,7 +38,9 @@ class TerminalDevice : public ConsoleDevice {
   std::optional<KeyEvent> Poll() override;
   // Presents the screen, then blocks in poll() on the keyboard and the signal pipe. Throws
   // ProcessEnd on end of input and on hang-up, termination and interrupt signals, also while
-  // a presentation waits for the terminal to take it.
+  // a presentation waits for the terminal to take it, while stopped and in the background. A
+  // stop signal gives the terminal back and stops; a continue in the foreground takes it again
+  // and repaints it whole.
   KeyEvent Wait(const ScreenModel& screen) override;
   // Rung when the screen is next presented, after it has been drawn.
   void Bell() override { renderer_->RequestBell(); }
@@ -48,12 +53,21 @@ class TerminalDevice : public ConsoleDevice {
   void Restore();
   // Why the input ended, for standard error; empty when it did not.
   const std::string& Farewell() const { return farewell_; }
+  // Whether the program's process group has the terminal (or the terminal does no job control).
+  bool InForeground() const;
 
  private:
-  // Every change of the terminal's state goes through these, so that they are the places to
-  // leave and retake the terminal (a stop and a continue of the job).
+  // Every change of the terminal's state goes through these, the places that take the terminal
+  // (at start and on a continue in the foreground) and give it back (on the way out and on a
+  // stop); giving back writes and sets nothing while another job has the terminal.
   void EnterProgramModes();
   void LeaveProgramModes();
+  // Another job has the terminal, or it is given back: the program stops drawing on it.
+  void LetGo();
+  // A stop signal: the terminal given back, the process stopped until it is continued.
+  void Suspend();
+  // A continue signal: the terminal taken again if the program is in the foreground.
+  void Continue();
   // Sends bytes whole through the program's own non-blocking description of the terminal:
   // while the terminal takes nothing, it waits for room or a signal, and a terminating signal
   // ends the program (what was not sent stays for the way out).
@@ -62,7 +76,15 @@ class TerminalDevice : public ConsoleDevice {
   void SendWithin(std::string_view bytes, int milliseconds);
   // What poll() reported; waitMs -1 blocks.
   void Pump(int waitMs);
-  // Resizes at once; a terminating signal is kept, and thrown when throwIfEnding.
+  // Lets the terminal go when another job has taken it, a while after the parent went.
+  void CheckForeground();
+  // Stops until continued in the foreground, then takes the terminal; throws ProcessEnd on a
+  // terminating signal, and where no shell is left to continue the program.
+  void AwaitForeground();
+  // A signal other than a stop or a continue.
+  void Note(int signal);
+  // Resizes at once and acts on job control; a terminating signal is kept, and thrown when
+  // throwIfEnding.
   void HandleSignals(bool throwIfEnding);
   void ReadInput();
   void UpdateSize();
@@ -83,17 +105,24 @@ class TerminalDevice : public ConsoleDevice {
   std::deque<KeyEvent> keys_;
   std::string farewell_;
   std::string frame_;    // the bytes of one presentation, with what waits to go before them
-  std::string unsent_;   // what a terminating signal kept from being sent
+  std::string unsent_;   // what a signal kept from being sent, to go before anything else
   std::string startUp_;  // the program's modes and requests, sent with the next presentation
   // The window's size at start and the size asked for, as rows and columns; none when the
   // terminal was not asked.
   std::pair<int, int> startSize_{};
   std::optional<std::pair<int, int>> askedSize_;
-  int endingSignal_ = 0;  // a terminating signal has arrived
+  bool sizeGivenBack_ = false;  // a stop put the window back to its first size
+  int endingSignal_ = 0;        // a terminating signal has arrived
   bool outputGone_ = false;
   bool resized_ = false;  // a resize signal arrived while a presentation was being sent
   bool insertCursorArmed_ = false;
   bool active_ = false;
+  // The program's modes are on the terminal and it draws there.
+  bool holding_ = false;
+  unsigned takings_ = 0;  // how often the terminal was taken, to see that one came between
+  // When to look whether the terminal was taken, after the program's parent went.
+  std::optional<Millis> foregroundCheck_;
+  Millis foregroundCheckInterval_ = 0;
 };
 
 }  // namespace mireltha
