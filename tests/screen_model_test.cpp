@@ -259,6 +259,23 @@ TEST(ScreenModelTest, PrintBlanksOverwritesInCurrentColours) {
   EXPECT_EQ(screen.At(1, 15).glyph, 'a');
 }
 
+TEST(ScreenModelTest, BlanksPastTheRowEndWrapAndScrollAsGlyphsDo) {
+  ScreenModel screen;
+  FillWithRowLetters(screen);
+  screen.SetColours(7, 1, 0);
+  screen.MoveCursor(24, 78);
+  screen.PrintBlanks(85);  // 3 to the row end, 80 on the next row, 2 on the one after
+  EXPECT_EQ(screen.RowText(22), std::string(77, 'x') + "   ");  // row 24, moved up twice
+  EXPECT_EQ(screen.At(22, 78), (Cell{' ', 7, 1}));
+  EXPECT_EQ(screen.RowText(23), std::string(80, ' '));
+  EXPECT_EQ(screen.At(24, 2), (Cell{' ', 7, 1}));
+  EXPECT_EQ(screen.RowText(25), std::string(80, 'y'));  // outside the viewport
+  EXPECT_EQ(screen.CursorRow(), 24);
+  EXPECT_EQ(screen.CursorColumn(), 3);
+  screen.PrintBlanks(-4);
+  EXPECT_EQ(screen.CursorColumn(), 3);
+}
+
 struct ClearCase {
   const char* name;
   int top;

@@ -24,9 +24,12 @@ void ScreenModel::SetViewport(int top, int bottom) {
 }
 
 void ScreenModel::BlankRows(int first, int last) {
-  const Cell blank = BlankCell();
-  for (int row = first; row <= last; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) cells_[Index(row, column)] = blank;
+  if (first > last) return;
+  // One row cell by cell, the others copied from it in one go: a clear comes with every screen.
+  Cell* const start = cells_.data() + Index(first, 1);
+  std::fill_n(start, kScreenColumns, BlankCell());
+  for (int row = first + 1; row <= last; ++row) {
+    std::copy_n(start, kScreenColumns, cells_.data() + Index(row, 1));
   }
 }
 
@@ -79,7 +82,20 @@ void ScreenModel::PutGlyph(unsigned char glyph) {
 void ScreenModel::PrintText(std::string_view text, bool endLine) {
   const int rest = kScreenColumns - cursorColumn_ + 1;
   if (cursorColumn_ != 1 && static_cast<int>(text.size()) > rest) LineEnd();
-  for (char c : text) PutGlyph(static_cast<unsigned char>(c));
+  // Row by row: the glyphs that fit in the rest of the row go in one pass.
+  const auto foreground = static_cast<unsigned char>(foreground_);
+  const auto background = static_cast<unsigned char>(background_);
+  while (!text.empty()) {
+    if (cursorColumn_ > kScreenColumns) LineEnd();
+    const std::size_t count =
+        std::min(text.size(), static_cast<std::size_t>(kScreenColumns - cursorColumn_ + 1));
+    Cell* const cells = cells_.data() + Index(cursorRow_, cursorColumn_);
+    for (std::size_t i = 0; i < count; ++i) {
+      cells[i] = Cell{static_cast<unsigned char>(text[i]), foreground, background};
+    }
+    cursorColumn_ += static_cast<int>(count);
+    text.remove_prefix(count);
+  }
   if (endLine) LineEnd();
 }
 
@@ -94,7 +110,15 @@ void ScreenModel::TabTo(int column) {
 }
 
 void ScreenModel::PrintBlanks(int count) {
-  for (int i = 0; i < count; ++i) PutGlyph(' ');
+  const Cell blank{' ', static_cast<unsigned char>(foreground_),
+                   static_cast<unsigned char>(background_)};
+  while (count > 0) {
+    if (cursorColumn_ > kScreenColumns) LineEnd();
+    const int run = std::min(count, kScreenColumns - cursorColumn_ + 1);
+    std::fill_n(cells_.data() + Index(cursorRow_, cursorColumn_), run, blank);
+    cursorColumn_ += run;
+    count -= run;
+  }
 }
 
 void ScreenModel::PrintInteger(int value, bool endLine) {

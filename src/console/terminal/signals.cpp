@@ -24,6 +24,9 @@ std::array<char, 256> gFatalReset{};
 volatile sig_atomic_t gFatalResetLength = 0;
 volatile sig_atomic_t gFatalRestoreSet = 0;
 volatile sig_atomic_t gFatalOutputFd = STDOUT_FILENO;
+// The process's own group, read once: the program never changes it, and the check below runs
+// at every frame and every read.
+volatile pid_t gOwnGroup = -1;
 
 // Job control comes through the pipe too: a stop asked for, a continue, a touch of the terminal
 // from the background (caught, so that it cannot stop the process), and the parent's end.
@@ -52,7 +55,8 @@ extern "C" void OnPipedSignal(int signal) {
 // one, or the terminal does no job control for it. Async-signal-safe.
 bool TerminalIsOurs() {
   const pid_t foreground = tcgetpgrp(STDIN_FILENO);
-  return foreground < 0 || foreground == getpgrp();
+  const pid_t own = gOwnGroup;
+  return foreground < 0 || foreground == (own >= 0 ? own : getpgrp());
 }
 
 extern "C" void OnFatalSignal(int signal, siginfo_t* info, void* context) {
@@ -107,6 +111,7 @@ SignalPipe::SignalPipe() {
     fcntl(fd, F_SETFD, FD_CLOEXEC);
   }
   gPipeWriteFd = writeFd_;
+  gOwnGroup = getpgrp();
   for (std::size_t i = 0; i < kPipedSignals.size(); ++i) {
     sigaction(kPipedSignals[i], nullptr, &gSavedPiped[i]);
     // A shell without job control ignores the stop for its children, as nobody could continue
