@@ -495,10 +495,10 @@ def findings(bench):
         out.append(
             f"CPU per evaluation: {cpu['ratio']:.2f}x the floor's ({cpu['low']:.2f} to "
             f"{cpu['high']:.2f}). In the kernel MIRELTHA takes {system['mireltha']:.3f} ms an "
-            f"evaluation against the floor's {system['floor']:.3f} ms; the difference is its own "
-            f"code, {user['mireltha']:.3f} ms against {user['floor']:.3f} ms: the program's "
-            f"screens drawn into the model and the frames composed, some 1.7 million "
-            f"instructions an evaluation, each key waking it with cold caches.")
+            f"evaluation against the floor's {system['floor']:.3f} ms, and in its own code "
+            f"{user['mireltha']:.3f} ms against {user['floor']:.3f} ms: the program's screens "
+            f"drawn into the model and the frames composed, each key waking it with cold "
+            f"caches.")
     b = r["bytes"]
     if b["written"] > 0.9 * 1.15 * b["least"]["total"]:
         out.append(f"Bytes: {b['written'] / b['least']['total']:.3f}x the least output.")
