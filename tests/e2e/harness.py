@@ -28,7 +28,7 @@ import tempfile
 import time
 import unittest
 from dataclasses import dataclass
-from typing import Callable, List, Optional
+from typing import Callable, List, Optional, Sequence
 
 DEFAULT_TIMEOUT = 10.0
 # The terminal type the program is told, unless a test names one: MIRELTHA_E2E_TERM runs the
@@ -233,7 +233,7 @@ class Terminal:
     def __init__(self, binary: str, args=(), width: int = 80, height: int = 25,
                  term: Optional[str] = DEFAULT_TERM, lang: str = "C.UTF-8",
                  lc_all: Optional[str] = None, stdin: Optional[str] = None,
-                 env: Optional[dict] = None, start: bool = True):
+                 env: Optional[dict] = None, start: bool = True, stty: Sequence[str] = ()):
         self.binary = os.path.abspath(binary)
         self.width = width
         self.height = height
@@ -242,7 +242,7 @@ class Terminal:
         self.socket = os.path.join(self.dir, "tmux.socket")
         self.viewer_socket = os.path.join(self.dir, "viewer.socket")
         self.target = "main:0.0"
-        self._write_script(args, term, lang, lc_all, stdin, env or {})
+        self._write_script(args, term, lang, lc_all, stdin, env or {}, stty)
         self._started = False
         self._server = False
         self._viewer = False
@@ -254,7 +254,7 @@ class Terminal:
     def _path(self, name: str) -> str:
         return os.path.join(self.dir, name)
 
-    def _write_script(self, args, term, lang, lc_all, stdin, extra_env) -> None:
+    def _write_script(self, args, term, lang, lc_all, stdin, extra_env, stty=()) -> None:
         env = ["unset LC_ALL LC_CTYPE LANGUAGE LINES COLUMNS"]
         env.append("export LANG=%s" % shlex.quote(lang))
         if lc_all is not None:
@@ -268,6 +268,8 @@ class Terminal:
             "cd %s" % shlex.quote(self.dir),
             "while [ ! -e go ]; do sleep 0.02; done",
             *env,
+            # Settings of the tty the program starts on, where a test asks for some.
+            *(["stty %s" % " ".join(shlex.quote(a) for a in stty)] if stty else []),
             "stty -a > stty_before",
             # The inner shell records its own process id, then becomes the program.
             "sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec \"$@\"' program %s%s 2> stderr"

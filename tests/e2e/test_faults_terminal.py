@@ -178,6 +178,24 @@ class TerminalFaultsTest(unittest.TestCase):
             terminal.send_keys("Enter")
             terminal.wait_for_text("Question # 2", row=1)
 
+    def test_output_processing_left_on_in_the_tty_changes_nothing_on_the_screen(self):
+        # Output processing a shell may have left on (lower case written as capitals, line feeds
+        # as CR LF, tabs as blanks) must reach neither the text nor the control strings.
+        terminal = Terminal(harness.binary(), args=("/c",), stty=("opost", "olcuc", "onlcr",
+                                                                 "tab3"))
+        self.addCleanup(terminal.close)
+        terminal.skip_to_first_question()
+        screen = terminal.wait_for_text("Select a LETTER RESPONSE and press ENTER", row=24)
+        self.assertEqual(screen.line(1).split()[:2], ["AXIS", "I"], screen.dump())
+        self.assertEqual(screen.cell(1, 1).text_bg, screen.cell(1, 80).text_bg)
+        terminal.send_text("e")
+        terminal.send_keys("Enter")
+        terminal.wait_for_text("PRESS R TO RESTART", row=24)
+        terminal.send_text("x")
+        self.assertEqual(terminal.wait_exit(), 0, terminal.stderr())
+        self.assertEqual(terminal.stty_after(), terminal.stty_before())
+        self.assertIn(" olcuc", " " + terminal.stty_before())
+
     def test_standard_output_not_a_terminal_is_refused(self):
         # TERM unset or dumb and standard input from /dev/null are in test_terminal_errors.py.
         for target in ["out.txt", "/dev/null"]:

@@ -117,14 +117,15 @@ bool TerminalDevice::InForeground() const {
 void TerminalDevice::EnterProgramModes() {
   // Raw mode: every key reaches the program, none is taken by the tty (interrupt, quit,
   // suspend, flow control, literal next), nothing is echoed and Enter stays a carriage return.
-  // A line feed goes out as it is, a move straight down.
+  // Output goes out as it is, with no processing by the tty: a line feed is a move straight
+  // down, and no byte of a control string is changed on the way.
   termios modes = savedModes_;
   modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP |
                                           BRKINT | PARMRK | INPCK);
   modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
   modes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   modes.c_cflag |= CS8;
-  modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR | OCRNL);
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &modes);
