@@ -242,7 +242,8 @@ class Terminal:
         self.socket = os.path.join(self.dir, "tmux.socket")
         self.viewer_socket = os.path.join(self.dir, "viewer.socket")
         self.target = "main:0.0"
-        self._write_script(args, term, lang, lc_all, stdin, env or {}, stty)
+        self.stty_settings = tuple(stty)
+        self._write_script(args, term, lang, lc_all, stdin, env or {})
         self._started = False
         self._server = False
         self._viewer = False
@@ -254,7 +255,7 @@ class Terminal:
     def _path(self, name: str) -> str:
         return os.path.join(self.dir, name)
 
-    def _write_script(self, args, term, lang, lc_all, stdin, extra_env, stty=()) -> None:
+    def _write_script(self, args, term, lang, lc_all, stdin, extra_env) -> None:
         env = ["unset LC_ALL LC_CTYPE LANGUAGE LINES COLUMNS"]
         env.append("export LANG=%s" % shlex.quote(lang))
         if lc_all is not None:
@@ -269,7 +270,8 @@ class Terminal:
             "while [ ! -e go ]; do sleep 0.02; done",
             *env,
             # Settings of the tty the program starts on, where a test asks for some.
-            *(["stty %s" % " ".join(shlex.quote(a) for a in stty)] if stty else []),
+            *(["stty %s" % " ".join(shlex.quote(a) for a in self.stty_settings)]
+              if self.stty_settings else []),
             "stty -a > stty_before",
             # The inner shell records its own process id, then becomes the program.
             "sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec \"$@\"' program %s%s 2> stderr"
