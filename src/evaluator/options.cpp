@@ -10,14 +10,14 @@ namespace {
 
 enum class OptionId { kBatch, kSequence, kFormat, kStrict, kWhatIf, kScreens, kHelp, kVersion };
 
-struct OptionSpec {
+struct OptionEntry {
   std::string_view name;
   char shortName;  // 0 for none
   bool takesValue;
   OptionId id;
 };
 
-constexpr std::array<OptionSpec, 8> kOptions = {{
+constexpr std::array<OptionEntry, 8> kOptions = {{
     {"batch", 'b', true, OptionId::kBatch},
     {"sequence", 's', true, OptionId::kSequence},
     {"format", 'f', true, OptionId::kFormat},
@@ -35,13 +35,13 @@ std::string Shown(std::string_view text) {
 }
 
 // The long option a name or abbreviation means; problem set when none or several.
-const OptionSpec* FindLong(std::string_view name, std::string& problem) {
-  const OptionSpec* found = nullptr;
+const OptionEntry* FindLong(std::string_view name, std::string& problem) {
+  const OptionEntry* found = nullptr;
   int matches = 0;
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.name == name) return &spec;
-    if (spec.name.substr(0, name.size()) == name) {
-      found = &spec;
+  for (const OptionEntry& option : kOptions) {
+    if (option.name == name) return &option;
+    if (option.name.substr(0, name.size()) == name) {
+      found = &option;
       ++matches;
     }
   }
@@ -51,15 +51,16 @@ const OptionSpec* FindLong(std::string_view name, std::string& problem) {
   return nullptr;
 }
 
-const OptionSpec* FindShort(char name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.shortName != 0 && spec.shortName == name) return &spec;
+const OptionEntry* FindShort(char name) {
+  for (const OptionEntry& option : kOptions) {
+    if (option.shortName != 0 && option.shortName == name) return &option;
   }
   return nullptr;
 }
 
-bool Apply(const OptionSpec& spec, std::string_view value, Options& options, std::string& problem) {
-  switch (spec.id) {
+bool Apply(const OptionEntry& option, std::string_view value, Options& options,
+           std::string& problem) {
+  switch (option.id) {
     case OptionId::kBatch:
       if (options.batch) {
         problem = "--batch is given twice";
@@ -121,7 +122,7 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> arguments,
       optionsEnded = true;
       continue;
     }
-    const OptionSpec* spec = nullptr;
+    const OptionEntry* option = nullptr;
     std::optional<std::string_view> value;
     std::string spelled;
     if (argument[1] == '-') {
@@ -131,36 +132,36 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> arguments,
         value = name.substr(equals + 1);
         name = name.substr(0, equals);
       }
-      spec = FindLong(name, problem);
-      if (spec == nullptr) return std::nullopt;
-      spelled = "--" + std::string(spec->name);
-      if (value && !spec->takesValue) {
+      option = FindLong(name, problem);
+      if (option == nullptr) return std::nullopt;
+      spelled = "--" + std::string(option->name);
+      if (value && !option->takesValue) {
         problem = "option '" + spelled + "' takes no value";
         return std::nullopt;
       }
     } else {
-      spec = FindShort(argument[1]);
-      if (spec == nullptr) {
+      option = FindShort(argument[1]);
+      if (option == nullptr) {
         problem = "unknown option '-" + Shown(argument.substr(1, 1)) + "'";
         return std::nullopt;
       }
       spelled = std::string("-") + argument[1];
       if (argument.size() > 2) {
-        if (!spec->takesValue) {
+        if (!option->takesValue) {
           problem = "option '" + spelled + "' takes no value";
           return std::nullopt;
         }
         value = argument.substr(2);
       }
     }
-    if (spec->takesValue && !value) {
+    if (option->takesValue && !value) {
       if (i + 1 >= arguments.size()) {
         problem = "option '" + spelled + "' needs a value";
         return std::nullopt;
       }
       value = arguments[++i];
     }
-    if (!Apply(*spec, value.value_or(std::string_view()), options, problem)) return std::nullopt;
+    if (!Apply(*option, value.value_or(std::string_view()), options, problem)) return std::nullopt;
   }
   if (options.help || options.version) return options;
 
