@@ -101,17 +101,12 @@ void ScreenModel::PrintText(std::string_view text, bool endLine) {
 
 void ScreenModel::TabTo(int column) {
   column = std::clamp(column, 1, kScreenColumns);
-  if (cursorColumn_ > column) {
-    LineEnd();
-    PrintBlanks(column - 1);
-    return;
-  }
-  while (cursorColumn_ < column) PutGlyph(' ');
+  if (cursorColumn_ > column) LineEnd();
+  PrintBlanks(column - cursorColumn_);
 }
 
 void ScreenModel::PrintBlanks(int count) {
-  const Cell blank{' ', static_cast<unsigned char>(foreground_),
-                   static_cast<unsigned char>(background_)};
+  const Cell blank = BlankCell();
   while (count > 0) {
     if (cursorColumn_ > kScreenColumns) LineEnd();
     const int run = std::min(count, kScreenColumns - cursorColumn_ + 1);
