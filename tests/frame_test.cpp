@@ -13,6 +13,7 @@
 namespace mireltha {
 namespace {
 
+using testing::Glyphs;
 using testing::kDontKnowLine;
 using testing::kNoLine;
 using testing::kRedoFromStart;
@@ -20,10 +21,6 @@ using testing::kYesLine;
 using testing::Scribble;
 using testing::ScriptedConsole;
 using testing::Trimmed;
-
-std::string Glyphs(unsigned char glyph, int count) {
-  return std::string(static_cast<std::size_t>(count), static_cast<char>(glyph));
-}
 
 // The cells first to last of a row all have these colours.
 void ExpectColours(const ScreenModel& screen, int row, int first, int last, int foreground,

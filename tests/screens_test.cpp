@@ -13,16 +13,13 @@ namespace mireltha {
 namespace {
 
 using testing::Col;
+using testing::Glyphs;
 using testing::kPressAnyKey;
 using testing::kRestartPrompt;
 using testing::ScriptedConsole;
 using testing::Trimmed;
 
 constexpr std::string_view kCitation = "Kramer, et al. JAMA 1979; 242:623-32.";
-
-std::string Glyphs(unsigned char glyph, int count = 1) {
-  return std::string(static_cast<std::size_t>(count), static_cast<char>(glyph));
-}
 
 // A screen function run on a fresh console in one scheme, with the keys given.
 struct ScreenRun {

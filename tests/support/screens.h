@@ -23,6 +23,11 @@ inline std::string Col(int column, std::string_view text) {
   return std::string(static_cast<std::size_t>(column - 1), ' ') + std::string(text);
 }
 
+// A glyph repeated, as a row shows a line of it.
+inline std::string Glyphs(unsigned char glyph, int count = 1) {
+  return std::string(static_cast<std::size_t>(count), static_cast<char>(glyph));
+}
+
 // Whether the text stands from this row and column on.
 inline bool Shows(const ScreenModel& screen, int row, int column, std::string_view text) {
   if (row < 1 || row > kScreenRows || column < 1 ||
