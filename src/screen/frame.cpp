@@ -8,10 +8,24 @@ namespace mireltha {
 
 namespace {
 
-// Row 2, under the bar in either scheme.
-void DrawTitleRule(Console& console) {
+// Row 1 blanked in the title colours over the whole screen, for the bar's texts.
+void BeginBar(Session& session) {
+  Console& console = session.console;
+  console.SetViewport(1, kScreenRows);
+  SetTitleColours(session);
+  console.PrintBlanks(kScreenColumns);
+  console.LineEnd();
+}
+
+// After the bar's texts: the rule on row 2 in either scheme, and the text area below it
+// cleared in the body colours, cursor at row 3.
+void EndBar(Session& session) {
+  Console& console = session.console;
   UseColours(console, kBrightWhiteOnBlack);
   DrawRule(console, kScreenColumns, false);
+  SetBodyColours(session);
+  console.SetViewport(3, kScreenRows);
+  console.ClearViewport();
 }
 
 void AskWithPrompt(Session& session, bool withDontKnow) {
@@ -61,38 +75,24 @@ void SetBodyColours(Session& session) {
 
 void DrawTitleBar(Session& session) {
   Console& console = session.console;
-  console.SetViewport(1, kScreenRows);
-  SetTitleColours(session);
-  console.PrintBlanks(kScreenColumns);
-  console.LineEnd();
+  BeginBar(session);
   console.MoveCursor(1, CentreColumn(kProgramTitle));
   console.PrintText(kProgramTitle, true);
-  DrawTitleRule(console);
-  SetBodyColours(session);
-  console.SetViewport(3, kScreenRows);
-  console.ClearViewport();
+  EndBar(session);
 }
 
 void DrawAxisHeader(Session& session, std::string_view axisLabel, std::string_view axisTitle,
                     int questionNumber) {
   Console& console = session.console;
-  console.SetViewport(1, kScreenRows);
-  const int titleColumn = CentreColumn(axisTitle);
-  console.MoveCursor(1, 1);
-  SetTitleColours(session);
-  console.PrintBlanks(kScreenColumns);
-  console.LineEnd();
+  BeginBar(session);
   console.MoveCursor(1, 1);
   console.PrintText(std::string("AXIS ") + std::string(axisLabel), false);
-  console.TabTo(titleColumn);
+  console.TabTo(CentreColumn(axisTitle));
   console.PrintText(axisTitle, false);
   console.TabTo(67);
   console.PrintText("Question #", false);
   console.PrintInteger(questionNumber, true);
-  DrawTitleRule(console);
-  SetBodyColours(session);
-  console.SetViewport(3, kScreenRows);
-  console.ClearViewport();
+  EndBar(session);
 }
 
 void DrawFooter(Session& session) {
