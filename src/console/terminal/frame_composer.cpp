@@ -317,6 +317,15 @@ FrameComposer::Path FrameComposer::Path::Then(const std::string& text, int times
   return path;
 }
 
+FrameComposer::Path FrameComposer::Path::Then(const Path& more) const {
+  Path path = *this;
+  for (int i = 0; i < more.count; ++i) {
+    const Step& step = more.steps[static_cast<std::size_t>(i)];
+    path = path.Then(*step.text, step.times);
+  }
+  return path;
+}
+
 void FrameComposer::Path::AppendTo(std::string& out) const {
   for (int i = 0; i < count; ++i) {
     const Step& step = steps[static_cast<std::size_t>(i)];
@@ -324,7 +333,9 @@ void FrameComposer::Path::AppendTo(std::string& out) const {
   }
 }
 
-FrameComposer::Path FrameComposer::Across(int start, int target) {
+FrameComposer::Path FrameComposer::Along(int start, int target, const std::string& forward1,
+                                         Expansions& forward, const std::string& back1,
+                                         Expansions& back, Expansions& address) {
   Path best;
   best.length = kNoPath;
   if (start == target) {
@@ -342,40 +353,25 @@ FrameComposer::Path FrameComposer::Across(int start, int target) {
     return expansions.Available() && expansions.Shortest() < best.length;
   };
   if (target > start) {
-    offer(caps_.right1, target - start);
-    if (may(right_)) offer(right_.With(target - start), 1);
+    offer(forward1, target - start);
+    if (may(forward)) offer(forward.With(target - start), 1);
   } else {
-    offer(caps_.left1, start - target);
-    if (may(left_)) offer(left_.With(start - target), 1);
+    offer(back1, start - target);
+    if (may(back)) offer(back.With(start - target), 1);
   }
-  if (may(columnAddress_)) offer(columnAddress_.With(target - 1), 1);
+  if (may(address)) offer(address.With(target - 1), 1);
   return best;
 }
 
+FrameComposer::Path FrameComposer::Across(int start, int target) {
+  return Along(start, target, caps_.right1, right_, caps_.left1, left_, columnAddress_);
+}
+
 FrameComposer::Path FrameComposer::Down(int start, int target) {
-  Path best;
-  best.length = kNoPath;
-  if (start == target) {
-    best.length = 0;
-    return best;
-  }
-  const auto offer = [&best](const std::string& text, int times) {
-    if (!text.empty() && text.size() * static_cast<std::size_t>(times) < best.length) {
-      best = Path{}.Then(text, times);
-    }
-  };
-  const auto may = [&best](const Expansions& expansions) {
-    return expansions.Available() && expansions.Shortest() < best.length;
-  };
-  if (target > start) {
-    if (caps_.down1 != "\n" || lineFeedMovesDown_) offer(caps_.down1, target - start);
-    if (may(down_)) offer(down_.With(target - start), 1);
-  } else {
-    offer(caps_.up1, start - target);
-    if (may(up_)) offer(up_.With(start - target), 1);
-  }
-  if (may(rowAddress_)) offer(rowAddress_.With(target - 1), 1);
-  return best;
+  // A cud1 of a line feed moves straight down only where the tty adds no carriage return.
+  static const std::string kNoMove;
+  const std::string& down1 = caps_.down1 != "\n" || lineFeedMovesDown_ ? caps_.down1 : kNoMove;
+  return Along(start, target, down1, down_, caps_.up1, up_, rowAddress_);
 }
 
 FrameComposer::Path FrameComposer::Route(const TerminalState& shown, Position from, int row,
@@ -396,11 +392,7 @@ FrameComposer::Path FrameComposer::Route(const TerminalState& shown, Position fr
     if (!pending) {
       const Path across = Across(from.column, column);
       if (across.length != kNoPath) {
-        best = down;
-        for (int i = 0; i < across.count; ++i) {
-          const Step& step = across.steps[static_cast<std::size_t>(i)];
-          best = best.Then(*step.text, step.times);
-        }
+        best = down.Then(across);
       }
     }
     // Going right on the same row, a carriage return first only adds to the way.
@@ -410,13 +402,7 @@ FrameComposer::Path FrameComposer::Route(const TerminalState& shown, Position fr
       const Path across = Across(1, column);
       if (across.length != kNoPath &&
           caps_.carriageReturn.size() + down.length + across.length < best.length) {
-        best = Path{}.Then(caps_.carriageReturn);
-        for (const Path* part : {&down, &across}) {
-          for (int i = 0; i < part->count; ++i) {
-            const Step& step = part->steps[static_cast<std::size_t>(i)];
-            best = best.Then(*step.text, step.times);
-          }
-        }
+        best = Path{}.Then(caps_.carriageReturn).Then(down).Then(across);
       }
     }
   }

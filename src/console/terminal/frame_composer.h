@@ -163,9 +163,14 @@ class FrameComposer {
     int count = 0;
     std::size_t length = 0;
     Path Then(const std::string& text, int times = 1) const;
+    Path Then(const Path& more) const;  // its steps after these
     void AppendTo(std::string& out) const;
   };
   // The shortest moves along a row and up or down a column; length kNoPath where there is none.
+  // Along: by the one-step string some times over, by the parameterised move, or by the
+  // address on the line, whichever is shortest.
+  Path Along(int start, int target, const std::string& forward1, Expansions& forward,
+             const std::string& back1, Expansions& back, Expansions& address);
   Path Across(int start, int target);
   Path Down(int start, int target);
   // The shortest way from a position to (row, column); empty when the cursor is there.
