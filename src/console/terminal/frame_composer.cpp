@@ -423,6 +423,16 @@ void FrameComposer::MoveTo(int row, int column, TerminalState& shown, std::strin
   shown.column = column;
 }
 
+std::string FrameComposer::Additions(const TerminalStyle& from, const TerminalStyle& to) {
+  std::string change;
+  if (to.bold && !from.bold) change += caps_.bold;
+  if (to.blink && !from.blink) change += caps_.blink;
+  if (to.reverse && !from.reverse) change += caps_.reverse;
+  if (to.foreground != from.foreground) change += ColourString(foreground_, to.foreground);
+  if (to.background != from.background) change += ColourString(background_, to.background);
+  return change;
+}
+
 std::string FrameComposer::StyleChange(const TerminalStyle& wanted, bool anyForeground,
                                        const TerminalState& shown, TerminalStyle& result,
                                        bool& reset) {
@@ -437,13 +447,7 @@ std::string FrameComposer::StyleChange(const TerminalStyle& wanted, bool anyFore
   if (shown.styleKnown && !(now.bold && !target.bold) && !(now.blink && !target.blink) &&
       !(now.reverse && !target.reverse) && !(target.foreground < 0 && now.foreground >= 0) &&
       !(target.background < 0 && now.background >= 0)) {
-    std::string change;
-    if (target.bold && !now.bold) change += caps_.bold;
-    if (target.blink && !now.blink) change += caps_.blink;
-    if (target.reverse && !now.reverse) change += caps_.reverse;
-    if (target.foreground != now.foreground) change += ColourString(foreground_, target.foreground);
-    if (target.background != now.background) change += ColourString(background_, target.background);
-    added = std::move(change);
+    added = Additions(now, target);
   }
   if (!caps_.attributesOff.empty()) {
     TerminalStyle fresh = wanted;
@@ -451,12 +455,7 @@ std::string FrameComposer::StyleChange(const TerminalStyle& wanted, bool anyFore
       fresh.foreground = -1;
       fresh.bold = false;
     }
-    std::string change = caps_.attributesOff;
-    if (fresh.bold) change += caps_.bold;
-    if (fresh.blink) change += caps_.blink;
-    if (fresh.reverse) change += caps_.reverse;
-    if (fresh.foreground >= 0) change += ColourString(foreground_, fresh.foreground);
-    if (fresh.background >= 0) change += ColourString(background_, fresh.background);
+    const std::string change = caps_.attributesOff + Additions(TerminalStyle{}, fresh);
     if (!added || change.size() < added->size()) {
       result = fresh;
       reset = true;
@@ -552,13 +551,10 @@ void FrameComposer::WriteRun(const Cell& cell, int count, TerminalState& shown, 
   const GlyphForm& form = glyphs_[cell.glyph];
   // The pen first: its reset may end the alternate set.
   SetStyle(StyleOf(cell), blank_[cell.glyph], shown, out);
-  if (form.alternateSet) {
-    SetCharset(Charset::kAlternate, shown, out);
-  } else if (!(safeInAlternateSet_[cell.glyph] && shown.charset == Charset::kAlternate)) {
-    SetCharset(Charset::kNormal, shown, out);
+  if (!CharsetFits(cell.glyph, shown.charset)) {
+    SetCharset(form.alternateSet ? Charset::kAlternate : Charset::kNormal, shown, out);
   }
-  const std::size_t plain = form.size * static_cast<std::size_t>(count);
-  if (count >= 2 && Repeats(form) && form.size + RepeatTail(count).size() < plain) {
+  if (RunLength(cell, count) < form.size * static_cast<std::size_t>(count)) {
     out.append(form.bytes.data(), form.size);
     out += RepeatTail(count);
   } else if (form.size == 1) {
@@ -630,11 +626,8 @@ void FrameComposer::Reach(int row, int column, const Cell* wanted, TerminalState
     for (int c = from.column; c < column && fits; ++c) {
       const Cell& cell = wanted[c - 1];
       const GlyphForm& form = glyphs_[cell.glyph];
-      const bool charsetFits = form.alternateSet ? shown.charset == Charset::kAlternate
-                                                 : shown.charset == Charset::kNormal ||
-                                                       (shown.charset == Charset::kAlternate &&
-                                                        safeInAlternateSet_[cell.glyph]);
-      fits = charsetFits && StyleFits(StyleOf(cell), blank_[cell.glyph], shown);
+      fits = CharsetFits(cell.glyph, shown.charset) &&
+             StyleFits(StyleOf(cell), blank_[cell.glyph], shown);
       length += form.size;
     }
     if (fits && length < route.length) {
@@ -692,12 +685,7 @@ int FrameComposer::WriteText(const Cell* wanted, Cell* have, int column, Termina
       fitting = colours;
     }
     const GlyphForm& form = glyphs_[cell.glyph];
-    if (form.alternateSet
-            ? shown.charset != Charset::kAlternate
-            : shown.charset != Charset::kNormal &&
-                  !(shown.charset == Charset::kAlternate && safeInAlternateSet_[cell.glyph])) {
-      break;
-    }
+    if (!CharsetFits(cell.glyph, shown.charset)) break;
     std::memcpy(bytes.data() + size, form.bytes.data(), form.bytes.size());
     size += form.size;
     have[column] = cell;

@@ -149,6 +149,13 @@ class FrameComposer {
     }
     return a == b;
   }
+  // Whether a glyph is written as it should be in the character set the terminal is in: the
+  // alternate set's in it, any other in the normal set or where the alternate set leaves it be.
+  bool CharsetFits(unsigned char glyph, Charset charset) const {
+    if (glyphs_[glyph].alternateSet) return charset == Charset::kAlternate;
+    return charset == Charset::kNormal ||
+           (charset == Charset::kAlternate && safeInAlternateSet_[glyph]);
+  }
   // A blank that an erase makes as it should be.
   bool Erasable(const Cell& cell) const;
 
@@ -190,6 +197,8 @@ class FrameComposer {
     }
     return now == wanted;
   }
+  // What turns the pen from one style to another that only adds to it.
+  std::string Additions(const TerminalStyle& from, const TerminalStyle& to);
   std::string StyleChange(const TerminalStyle& wanted, bool anyForeground,
                           const TerminalState& shown, TerminalStyle& result, bool& reset);
   void SetStyle(const TerminalStyle& wanted, bool anyForeground, TerminalState& shown,
