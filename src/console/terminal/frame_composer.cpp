@@ -20,6 +20,11 @@ int CellIndex(int row, int column) {
   return (row - 1) * kScreenColumns + (column - 1);
 }
 
+// The model's cell at an index of CellIndex.
+const Cell& CellAt(const ScreenModel& screen, int index) {
+  return screen.At(index / kScreenColumns + 1, index % kScreenColumns + 1);
+}
+
 static_assert(sizeof(Cell) == 3, "cells are compared as bytes");
 
 // The same cell, compared as its three bytes at once.
@@ -571,8 +576,7 @@ int FrameComposer::BlankTailStart(const ScreenModel& screen) {
   int start = kCells;
   if (Erasable(last)) {
     while (start > 0) {
-      const Cell& cell =
-          screen.At((start - 1) / kScreenColumns + 1, (start - 1) % kScreenColumns + 1);
+      const Cell& cell = CellAt(screen, start - 1);
       if (!Same(cell, last) && (!Erasable(cell) || !SameLook(cell, last))) break;
       --start;
     }
@@ -773,8 +777,7 @@ bool FrameComposer::ComposeRow(const ScreenModel& screen, int row, bool laterRow
           case Way::kEraseScreen:
             out += caps_.clearToEnd;
             for (int index = CellIndex(row, column + 1); index < kCells; ++index) {
-              shown.cells[static_cast<std::size_t>(index)] =
-                  screen.At(index / kScreenColumns + 1, index % kScreenColumns + 1);
+              shown.cells[static_cast<std::size_t>(index)] = CellAt(screen, index);
             }
             return true;
           case Way::kEraseLine:
