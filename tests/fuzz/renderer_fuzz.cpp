@@ -90,13 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (rows >= kScreenRows && columns >= kScreenColumns) {
       for (int row = 1; row <= rows; ++row) {
         for (int column = 1; column <= columns; ++column) {
-          const TerminalEmulator::Cell& shown = terminal->At(row, column);
-          const bool outside = row > kScreenRows || column > kScreenColumns;
-          if (outside ? !(shown.glyph == U' ' && shown.pen.background == -1)
-                      : !Shows(shown,
-                               ExpectedCell(screen.At(row, column), caps, encoding, *terminal))) {
+          if (!ShowsModelAt(*terminal, row, column, screen, caps, encoding)) {
             Fail("terminal cell " + std::to_string(row) + "," + std::to_string(column) + " shows " +
-                     Describe(shown),
+                     Describe(terminal->At(row, column)),
                  &screen);
           }
         }

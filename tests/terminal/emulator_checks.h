@@ -30,20 +30,17 @@ inline void ExpectShows(const TerminalEmulator& terminal, const ScreenModel& scr
   int wrong = 0;
   for (int row = 1; row <= terminal.Rows(); ++row) {
     for (int column = 1; column <= terminal.Columns(); ++column) {
+      if (ShowsModelAt(terminal, row, column, screen, caps, encoding) || ++wrong > 3) continue;
       const TerminalEmulator::Cell& shown = terminal.At(row, column);
       if (row > kScreenRows || column > kScreenColumns) {
-        if (!(shown.glyph == U' ' && shown.pen.background == -1) && ++wrong <= 3) {
-          ADD_FAILURE() << "outside the screen at " << row << "," << column << ": "
-                        << Describe(shown);
-        }
+        ADD_FAILURE() << "outside the screen at " << row << "," << column << ": "
+                      << Describe(shown);
         continue;
       }
       const Cell& cell = screen.At(row, column);
-      if (!Shows(shown, ExpectedCell(cell, caps, encoding, terminal)) && ++wrong <= 3) {
-        ADD_FAILURE() << "cell " << row << "," << column << " (byte " << int{cell.glyph}
-                      << ", colours " << int{cell.foreground} << " on " << int{cell.background}
-                      << ") shows " << Describe(shown);
-      }
+      ADD_FAILURE() << "cell " << row << "," << column << " (byte " << int{cell.glyph}
+                    << ", colours " << int{cell.foreground} << " on " << int{cell.background}
+                    << ") shows " << Describe(shown);
     }
   }
   EXPECT_EQ(wrong, 0);

@@ -88,6 +88,18 @@ inline bool Shows(const TerminalEmulator::Cell& shown, const Expected& expected)
   return shown.pen == expected.pen;
 }
 
+// Whether a cell of the terminal shows as it should: the model's cell on the screen, a blank in
+// the terminal's own colours beyond it.
+inline bool ShowsModelAt(const TerminalEmulator& terminal, int row, int column,
+                         const ScreenModel& screen, const TerminalCapabilities& caps,
+                         GlyphEncoding encoding) {
+  const TerminalEmulator::Cell& shown = terminal.At(row, column);
+  if (row > kScreenRows || column > kScreenColumns) {
+    return shown.glyph == U' ' && shown.pen.background == -1;
+  }
+  return Shows(shown, ExpectedCell(screen.At(row, column), caps, encoding, terminal));
+}
+
 inline std::string Describe(const TerminalEmulator::Cell& cell) {
   return "U+" + std::to_string(static_cast<unsigned>(cell.glyph)) + " fg " +
          std::to_string(cell.pen.foreground) + " bg " + std::to_string(cell.pen.background) +

@@ -178,7 +178,7 @@ TEST(SizeNotice, SaysTheSizesAndTheWayOutInLinesThatFit) {
        {"Window too small: needs 80x25, now 40x10", "Make it larger, or press Ctrl-C to quit."}},
       {10, 39, {"Too small", "Need 80x25", "Now 39x10", "Ctrl-C quits"}},
       {10, 12, {"Too small", "Need 80x25", "Now 12x10", "Ctrl-C quits"}},
-      {3, 9, {"Too small", "Need 80x25", "Now 9x3", "Ctrl-C quits"}},  // cut by the surface
+      {3, 9, {"Too small", "Need 80x25", "Now 9x3", "Ctrl-C quits"}},  // cut by the composer
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SizeNoticeLines(c.rows, c.columns), c.lines) << c.columns << "x" << c.rows;

@@ -20,6 +20,11 @@ int CellIndex(int row, int column) {
   return (row - 1) * kScreenColumns + (column - 1);
 }
 
+// The model's cell at an index of CellIndex.
+const Cell& CellAt(const ScreenModel& screen, int index) {
+  return screen.At(index / kScreenColumns + 1, index % kScreenColumns + 1);
+}
+
 static_assert(sizeof(Cell) == 3, "cells are compared as bytes");
 
 // The same cell, compared as its three bytes at once.
@@ -317,6 +322,15 @@ FrameComposer::Path FrameComposer::Path::Then(const std::string& text, int times
   return path;
 }
 
+FrameComposer::Path FrameComposer::Path::Then(const Path& more) const {
+  Path path = *this;
+  for (int i = 0; i < more.count; ++i) {
+    const Step& step = more.steps[static_cast<std::size_t>(i)];
+    path = path.Then(*step.text, step.times);
+  }
+  return path;
+}
+
 void FrameComposer::Path::AppendTo(std::string& out) const {
   for (int i = 0; i < count; ++i) {
     const Step& step = steps[static_cast<std::size_t>(i)];
@@ -324,7 +338,9 @@ void FrameComposer::Path::AppendTo(std::string& out) const {
   }
 }
 
-FrameComposer::Path FrameComposer::Across(int start, int target) {
+FrameComposer::Path FrameComposer::Along(int start, int target, const std::string& forward1,
+                                         Expansions& forward, const std::string& back1,
+                                         Expansions& back, Expansions& address) {
   Path best;
   best.length = kNoPath;
   if (start == target) {
@@ -342,40 +358,25 @@ FrameComposer::Path FrameComposer::Across(int start, int target) {
     return expansions.Available() && expansions.Shortest() < best.length;
   };
   if (target > start) {
-    offer(caps_.right1, target - start);
-    if (may(right_)) offer(right_.With(target - start), 1);
+    offer(forward1, target - start);
+    if (may(forward)) offer(forward.With(target - start), 1);
   } else {
-    offer(caps_.left1, start - target);
-    if (may(left_)) offer(left_.With(start - target), 1);
+    offer(back1, start - target);
+    if (may(back)) offer(back.With(start - target), 1);
   }
-  if (may(columnAddress_)) offer(columnAddress_.With(target - 1), 1);
+  if (may(address)) offer(address.With(target - 1), 1);
   return best;
 }
 
+FrameComposer::Path FrameComposer::Across(int start, int target) {
+  return Along(start, target, caps_.right1, right_, caps_.left1, left_, columnAddress_);
+}
+
 FrameComposer::Path FrameComposer::Down(int start, int target) {
-  Path best;
-  best.length = kNoPath;
-  if (start == target) {
-    best.length = 0;
-    return best;
-  }
-  const auto offer = [&best](const std::string& text, int times) {
-    if (!text.empty() && text.size() * static_cast<std::size_t>(times) < best.length) {
-      best = Path{}.Then(text, times);
-    }
-  };
-  const auto may = [&best](const Expansions& expansions) {
-    return expansions.Available() && expansions.Shortest() < best.length;
-  };
-  if (target > start) {
-    if (caps_.down1 != "\n" || lineFeedMovesDown_) offer(caps_.down1, target - start);
-    if (may(down_)) offer(down_.With(target - start), 1);
-  } else {
-    offer(caps_.up1, start - target);
-    if (may(up_)) offer(up_.With(start - target), 1);
-  }
-  if (may(rowAddress_)) offer(rowAddress_.With(target - 1), 1);
-  return best;
+  // A cud1 of a line feed moves straight down only where the tty adds no carriage return.
+  static const std::string kNoMove;
+  const std::string& down1 = caps_.down1 != "\n" || lineFeedMovesDown_ ? caps_.down1 : kNoMove;
+  return Along(start, target, down1, down_, caps_.up1, up_, rowAddress_);
 }
 
 FrameComposer::Path FrameComposer::Route(const TerminalState& shown, Position from, int row,
@@ -396,11 +397,7 @@ FrameComposer::Path FrameComposer::Route(const TerminalState& shown, Position fr
     if (!pending) {
       const Path across = Across(from.column, column);
       if (across.length != kNoPath) {
-        best = down;
-        for (int i = 0; i < across.count; ++i) {
-          const Step& step = across.steps[static_cast<std::size_t>(i)];
-          best = best.Then(*step.text, step.times);
-        }
+        best = down.Then(across);
       }
     }
     // Going right on the same row, a carriage return first only adds to the way.
@@ -410,13 +407,7 @@ FrameComposer::Path FrameComposer::Route(const TerminalState& shown, Position fr
       const Path across = Across(1, column);
       if (across.length != kNoPath &&
           caps_.carriageReturn.size() + down.length + across.length < best.length) {
-        best = Path{}.Then(caps_.carriageReturn);
-        for (const Path* part : {&down, &across}) {
-          for (int i = 0; i < part->count; ++i) {
-            const Step& step = part->steps[static_cast<std::size_t>(i)];
-            best = best.Then(*step.text, step.times);
-          }
-        }
+        best = Path{}.Then(caps_.carriageReturn).Then(down).Then(across);
       }
     }
   }
@@ -437,6 +428,16 @@ void FrameComposer::MoveTo(int row, int column, TerminalState& shown, std::strin
   shown.column = column;
 }
 
+std::string FrameComposer::Additions(const TerminalStyle& from, const TerminalStyle& to) {
+  std::string change;
+  if (to.bold && !from.bold) change += caps_.bold;
+  if (to.blink && !from.blink) change += caps_.blink;
+  if (to.reverse && !from.reverse) change += caps_.reverse;
+  if (to.foreground != from.foreground) change += ColourString(foreground_, to.foreground);
+  if (to.background != from.background) change += ColourString(background_, to.background);
+  return change;
+}
+
 std::string FrameComposer::StyleChange(const TerminalStyle& wanted, bool anyForeground,
                                        const TerminalState& shown, TerminalStyle& result,
                                        bool& reset) {
@@ -451,13 +452,7 @@ std::string FrameComposer::StyleChange(const TerminalStyle& wanted, bool anyFore
   if (shown.styleKnown && !(now.bold && !target.bold) && !(now.blink && !target.blink) &&
       !(now.reverse && !target.reverse) && !(target.foreground < 0 && now.foreground >= 0) &&
       !(target.background < 0 && now.background >= 0)) {
-    std::string change;
-    if (target.bold && !now.bold) change += caps_.bold;
-    if (target.blink && !now.blink) change += caps_.blink;
-    if (target.reverse && !now.reverse) change += caps_.reverse;
-    if (target.foreground != now.foreground) change += ColourString(foreground_, target.foreground);
-    if (target.background != now.background) change += ColourString(background_, target.background);
-    added = std::move(change);
+    added = Additions(now, target);
   }
   if (!caps_.attributesOff.empty()) {
     TerminalStyle fresh = wanted;
@@ -465,12 +460,7 @@ std::string FrameComposer::StyleChange(const TerminalStyle& wanted, bool anyFore
       fresh.foreground = -1;
       fresh.bold = false;
     }
-    std::string change = caps_.attributesOff;
-    if (fresh.bold) change += caps_.bold;
-    if (fresh.blink) change += caps_.blink;
-    if (fresh.reverse) change += caps_.reverse;
-    if (fresh.foreground >= 0) change += ColourString(foreground_, fresh.foreground);
-    if (fresh.background >= 0) change += ColourString(background_, fresh.background);
+    const std::string change = caps_.attributesOff + Additions(TerminalStyle{}, fresh);
     if (!added || change.size() < added->size()) {
       result = fresh;
       reset = true;
@@ -566,13 +556,10 @@ void FrameComposer::WriteRun(const Cell& cell, int count, TerminalState& shown, 
   const GlyphForm& form = glyphs_[cell.glyph];
   // The pen first: its reset may end the alternate set.
   SetStyle(StyleOf(cell), blank_[cell.glyph], shown, out);
-  if (form.alternateSet) {
-    SetCharset(Charset::kAlternate, shown, out);
-  } else if (!(safeInAlternateSet_[cell.glyph] && shown.charset == Charset::kAlternate)) {
-    SetCharset(Charset::kNormal, shown, out);
+  if (!CharsetFits(cell.glyph, shown.charset)) {
+    SetCharset(form.alternateSet ? Charset::kAlternate : Charset::kNormal, shown, out);
   }
-  const std::size_t plain = form.size * static_cast<std::size_t>(count);
-  if (count >= 2 && Repeats(form) && form.size + RepeatTail(count).size() < plain) {
+  if (RunLength(cell, count) < form.size * static_cast<std::size_t>(count)) {
     out.append(form.bytes.data(), form.size);
     out += RepeatTail(count);
   } else if (form.size == 1) {
@@ -589,8 +576,7 @@ int FrameComposer::BlankTailStart(const ScreenModel& screen) {
   int start = kCells;
   if (Erasable(last)) {
     while (start > 0) {
-      const Cell& cell =
-          screen.At((start - 1) / kScreenColumns + 1, (start - 1) % kScreenColumns + 1);
+      const Cell& cell = CellAt(screen, start - 1);
       if (!Same(cell, last) && (!Erasable(cell) || !SameLook(cell, last))) break;
       --start;
     }
@@ -644,11 +630,8 @@ void FrameComposer::Reach(int row, int column, const Cell* wanted, TerminalState
     for (int c = from.column; c < column && fits; ++c) {
       const Cell& cell = wanted[c - 1];
       const GlyphForm& form = glyphs_[cell.glyph];
-      const bool charsetFits = form.alternateSet ? shown.charset == Charset::kAlternate
-                                                 : shown.charset == Charset::kNormal ||
-                                                       (shown.charset == Charset::kAlternate &&
-                                                        safeInAlternateSet_[cell.glyph]);
-      fits = charsetFits && StyleFits(StyleOf(cell), blank_[cell.glyph], shown);
+      fits = CharsetFits(cell.glyph, shown.charset) &&
+             StyleFits(StyleOf(cell), blank_[cell.glyph], shown);
       length += form.size;
     }
     if (fits && length < route.length) {
@@ -706,12 +689,7 @@ int FrameComposer::WriteText(const Cell* wanted, Cell* have, int column, Termina
       fitting = colours;
     }
     const GlyphForm& form = glyphs_[cell.glyph];
-    if (form.alternateSet
-            ? shown.charset != Charset::kAlternate
-            : shown.charset != Charset::kNormal &&
-                  !(shown.charset == Charset::kAlternate && safeInAlternateSet_[cell.glyph])) {
-      break;
-    }
+    if (!CharsetFits(cell.glyph, shown.charset)) break;
     std::memcpy(bytes.data() + size, form.bytes.data(), form.bytes.size());
     size += form.size;
     have[column] = cell;
@@ -799,8 +777,7 @@ bool FrameComposer::ComposeRow(const ScreenModel& screen, int row, bool laterRow
           case Way::kEraseScreen:
             out += caps_.clearToEnd;
             for (int index = CellIndex(row, column + 1); index < kCells; ++index) {
-              shown.cells[static_cast<std::size_t>(index)] =
-                  screen.At(index / kScreenColumns + 1, index % kScreenColumns + 1);
+              shown.cells[static_cast<std::size_t>(index)] = CellAt(screen, index);
             }
             return true;
           case Way::kEraseLine:

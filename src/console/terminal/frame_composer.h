@@ -149,6 +149,13 @@ class FrameComposer {
     }
     return a == b;
   }
+  // Whether a glyph is written as it should be in the character set the terminal is in: the
+  // alternate set's in it, any other in the normal set or where the alternate set leaves it be.
+  bool CharsetFits(unsigned char glyph, Charset charset) const {
+    if (glyphs_[glyph].alternateSet) return charset == Charset::kAlternate;
+    return charset == Charset::kNormal ||
+           (charset == Charset::kAlternate && safeInAlternateSet_[glyph]);
+  }
   // A blank that an erase makes as it should be.
   bool Erasable(const Cell& cell) const;
 
@@ -163,9 +170,14 @@ class FrameComposer {
     int count = 0;
     std::size_t length = 0;
     Path Then(const std::string& text, int times = 1) const;
+    Path Then(const Path& more) const;  // its steps after these
     void AppendTo(std::string& out) const;
   };
   // The shortest moves along a row and up or down a column; length kNoPath where there is none.
+  // Along: by the one-step string some times over, by the parameterised move, or by the
+  // address on the line, whichever is shortest.
+  Path Along(int start, int target, const std::string& forward1, Expansions& forward,
+             const std::string& back1, Expansions& back, Expansions& address);
   Path Across(int start, int target);
   Path Down(int start, int target);
   // The shortest way from a position to (row, column); empty when the cursor is there.
@@ -185,6 +197,8 @@ class FrameComposer {
     }
     return now == wanted;
   }
+  // What turns the pen from one style to another that only adds to it.
+  std::string Additions(const TerminalStyle& from, const TerminalStyle& to);
   std::string StyleChange(const TerminalStyle& wanted, bool anyForeground,
                           const TerminalState& shown, TerminalStyle& result, bool& reset);
   void SetStyle(const TerminalStyle& wanted, bool anyForeground, TerminalState& shown,
