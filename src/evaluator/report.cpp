@@ -59,17 +59,6 @@ bool Readable(const CaseReport& report) {
   return report.input.readError.empty();
 }
 
-void AppendUnusedAnswer(std::string& out, const UnusedAnswer& unused) {
-  if (unused.question > 0) {
-    AppendInteger(out, unused.question);
-  } else {
-    out += '#';
-    AppendInteger(out, unused.reply);
-  }
-  out += '=';
-  out += LetterOf(unused.answer);
-}
-
 void AppendNext(std::string& out, const Step& next) {
   switch (next.kind) {
     case Step::Kind::kQuestion:
@@ -290,6 +279,17 @@ void AppendTextWhatIfs(std::string& out, const std::vector<WhatIf>& whatIfs) {
 }
 
 }  // namespace
+
+void AppendUnusedAnswer(std::string& out, const UnusedAnswer& unused) {
+  if (unused.question > 0) {
+    AppendInteger(out, unused.question);
+  } else {
+    out += '#';
+    AppendInteger(out, unused.reply);
+  }
+  out += '=';
+  out += LetterOf(unused.answer);
+}
 
 std::string_view AxisName(int axis) {
   if (axis < 1 || axis > 6) return {};
