@@ -6,15 +6,6 @@ namespace mireltha::evaluator {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
-
-std::string_view Trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(kBlanks);
-  return text.substr(first, last - first + 1);
-}
-
 // A question number of decimal digits; larger numbers than any question stay larger.
 bool ParseNumber(std::string_view text, long& number) {
   if (text.empty()) return false;
@@ -75,8 +66,8 @@ void AnswerSheet::Append(int question, Answer answer) {
 }
 
 void AnswerSheet::AddAnswer(std::string_view question, std::string_view letter) {
-  question = Trim(question);
-  letter = Trim(letter);
+  question = TrimBlanks(question);
+  letter = TrimBlanks(letter);
   long number = 0;
   if (!ParseNumber(question, number) || letter.empty()) {
     StartProblem();
@@ -117,7 +108,7 @@ void AnswerSheet::AddToken(std::string_view token) {
   if (equals == std::string_view::npos) {
     StartProblem();
     problems_ += '"';
-    AppendShown(problems_, Trim(token));
+    AppendShown(problems_, TrimBlanks(token));
     problems_ += "\" is not an answer of the form N=L (a question number, = and Y, N or D)";
     return;
   }
@@ -133,7 +124,7 @@ void AnswerSheet::AddField(std::string_view field) {
   for (;;) {
     const std::size_t end = field.find(';', start);
     const std::string_view token = field.substr(start, end - start);
-    if (!Trim(token).empty()) AddToken(token);
+    if (!TrimBlanks(token).empty()) AddToken(token);
     if (end == std::string_view::npos) break;
     start = end + 1;
   }

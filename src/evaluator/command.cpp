@@ -45,12 +45,6 @@ void Complain(CommandIo& io, std::string_view problem) {
   io.standardError.Write(line);
 }
 
-std::string Shown(std::string_view text) {
-  std::string shown;
-  AppendShown(shown, text);
-  return shown;
-}
-
 // Hands on the reports written so far before each read of the input, which may wait: cases
 // piped in slowly get their rows as they come, and a file is read and written in big pieces.
 class FlushingSource : public ByteSource {

@@ -28,12 +28,6 @@ constexpr std::array<OptionEntry, 8> kOptions = {{
     {"version", 0, false, OptionId::kVersion},
 }};
 
-std::string Shown(std::string_view text) {
-  std::string shown;
-  AppendShown(shown, text);
-  return shown;
-}
-
 // The long option a name or abbreviation means; problem set when none or several.
 const OptionEntry* FindLong(std::string_view name, std::string& problem) {
   const OptionEntry* found = nullptr;
