@@ -327,21 +327,20 @@ void AppendCsvRow(std::string& out, const CaseReport& report) {
   AppendCsvField(out, report.error);
   if (report.whatIfs != nullptr) {
     out += ',';
-    std::string whatIfs;
-    for (const WhatIf& whatIf : *report.whatIfs) {
-      if (!whatIfs.empty()) whatIfs += ';';
-      AppendInteger(whatIfs, whatIf.question);
-      whatIfs += '=';
-      whatIfs += LetterOf(whatIf.instead);
-      whatIfs += ':';
+    for (std::size_t i = 0; i < report.whatIfs->size(); ++i) {
+      const WhatIf& whatIf = (*report.whatIfs)[i];
+      if (i > 0) out += ';';
+      AppendInteger(out, whatIf.question);
+      out += '=';
+      out += LetterOf(whatIf.instead);
+      out += ':';
       if (whatIf.complete) {
-        whatIfs += whatIf.category;
+        out += whatIf.category;
       } else {
-        whatIfs += "needs ";
-        AppendInteger(whatIfs, whatIf.missing);
+        out += "needs ";
+        AppendInteger(out, whatIf.missing);
       }
     }
-    out += whatIfs;
   }
   out += '\n';
 }
