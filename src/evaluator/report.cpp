@@ -90,6 +90,18 @@ void AppendJsonKey(std::string& out, std::string_view key) {
   out += "\":";
 }
 
+// {"I":...,"VI":...}, each axis's value written by each(axis).
+template <typename Each>
+void AppendJsonAxes(std::string& out, Each each) {
+  out += '{';
+  for (int axis = 1; axis <= 6; ++axis) {
+    if (axis > 1) out += ',';
+    AppendJsonKey(out, AxisName(axis));
+    each(axis);
+  }
+  out += '}';
+}
+
 void AppendJsonPath(std::string& out, const CaseResult& result) {
   out += '[';
   for (std::size_t i = 0; i < result.path.size(); ++i) {
@@ -384,13 +396,9 @@ void AppendJsonReport(std::string& out, const CaseReport& report) {
   out += ',';
   AppendJsonKey(out, "scores");
   if (readable) {
-    out += '{';
-    for (int axis = 1; axis <= 6; ++axis) {
-      if (axis > 1) out += ',';
-      AppendJsonKey(out, AxisName(axis));
+    AppendJsonAxes(out, [&](int axis) {
       AppendInteger(out, result.record.axisScore[static_cast<std::size_t>(axis)]);
-    }
-    out += '}';
+    });
   } else {
     out += "null";
   }
@@ -411,10 +419,7 @@ void AppendJsonReport(std::string& out, const CaseReport& report) {
   out += ',';
   AppendJsonKey(out, "statements");
   if (readable && result.complete) {
-    out += '{';
-    for (int axis = 1; axis <= 6; ++axis) {
-      if (axis > 1) out += ',';
-      AppendJsonKey(out, AxisName(axis));
+    AppendJsonAxes(out, [&](int axis) {
       out += '[';
       bool first = true;
       ForEachStatementLine(axis, result.record.axisScore[static_cast<std::size_t>(axis)],
@@ -424,21 +429,14 @@ void AppendJsonReport(std::string& out, const CaseReport& report) {
                              AppendJsonString(out, line);
                            });
       out += ']';
-    }
-    out += '}';
+    });
   } else {
     out += "null";
   }
   out += ',';
   AppendJsonKey(out, "setBy");
   if (readable) {
-    out += '{';
-    for (int axis = 1; axis <= 6; ++axis) {
-      if (axis > 1) out += ',';
-      AppendJsonKey(out, AxisName(axis));
-      AppendJsonSetBy(out, result, axis);
-    }
-    out += '}';
+    AppendJsonAxes(out, [&](int axis) { AppendJsonSetBy(out, result, axis); });
   } else {
     out += "null";
   }
