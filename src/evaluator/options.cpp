@@ -52,23 +52,24 @@ const OptionEntry* FindShort(char name) {
   return nullptr;
 }
 
+// The value of an option that may be given once.
+bool SetOnce(const OptionEntry& option, std::string_view value, std::optional<std::string>& slot,
+             std::string& problem) {
+  if (slot) {
+    problem = "--" + std::string(option.name) + " is given twice";
+    return false;
+  }
+  slot = std::string(value);
+  return true;
+}
+
 bool Apply(const OptionEntry& option, std::string_view value, Options& options,
            std::string& problem) {
   switch (option.id) {
     case OptionId::kBatch:
-      if (options.batch) {
-        problem = "--batch is given twice";
-        return false;
-      }
-      options.batch = std::string(value);
-      return true;
+      return SetOnce(option, value, options.batch, problem);
     case OptionId::kSequence:
-      if (options.sequence) {
-        problem = "--sequence is given twice";
-        return false;
-      }
-      options.sequence = std::string(value);
-      return true;
+      return SetOnce(option, value, options.sequence, problem);
     case OptionId::kFormat:
       if (value == "text") {
         options.format = ReportFormat::kText;
