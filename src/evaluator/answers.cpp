@@ -6,6 +6,9 @@ namespace mireltha::evaluator {
 
 namespace {
 
+constexpr std::string_view kNotOfTheForm =
+    "\" is not an answer of the form N=L (a question number, = and Y, N or D)";
+
 // A question number of decimal digits; larger numbers than any question stay larger.
 bool ParseNumber(std::string_view text, long& number) {
   if (text.empty()) return false;
@@ -75,7 +78,7 @@ void AnswerSheet::AddAnswer(std::string_view question, std::string_view letter) 
     AppendShown(problems_, question);
     problems_ += '=';
     AppendShown(problems_, letter);
-    problems_ += "\" is not an answer of the form N=L (a question number, = and Y, N or D)";
+    problems_ += kNotOfTheForm;
     return;
   }
   const QuestionRef ref = QuestionNumbered(number);
@@ -109,7 +112,7 @@ void AnswerSheet::AddToken(std::string_view token) {
     StartProblem();
     problems_ += '"';
     AppendShown(problems_, TrimBlanks(token));
-    problems_ += "\" is not an answer of the form N=L (a question number, = and Y, N or D)";
+    problems_ += kNotOfTheForm;
     return;
   }
   AddAnswer(token.substr(0, equals), token.substr(equals + 1));
