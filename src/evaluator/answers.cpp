@@ -6,14 +6,8 @@ namespace mireltha::evaluator {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
-
-std::string_view Trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(kBlanks);
-  return text.substr(first, last - first + 1);
-}
+constexpr std::string_view kNotOfTheForm =
+    "\" is not an answer of the form N=L (a question number, = and Y, N or D)";
 
 // A question number of decimal digits; larger numbers than any question stay larger.
 bool ParseNumber(std::string_view text, long& number) {
@@ -75,8 +69,8 @@ void AnswerSheet::Append(int question, Answer answer) {
 }
 
 void AnswerSheet::AddAnswer(std::string_view question, std::string_view letter) {
-  question = Trim(question);
-  letter = Trim(letter);
+  question = TrimBlanks(question);
+  letter = TrimBlanks(letter);
   long number = 0;
   if (!ParseNumber(question, number) || letter.empty()) {
     StartProblem();
@@ -84,7 +78,7 @@ void AnswerSheet::AddAnswer(std::string_view question, std::string_view letter) 
     AppendShown(problems_, question);
     problems_ += '=';
     AppendShown(problems_, letter);
-    problems_ += "\" is not an answer of the form N=L (a question number, = and Y, N or D)";
+    problems_ += kNotOfTheForm;
     return;
   }
   const QuestionRef ref = QuestionNumbered(number);
@@ -117,8 +111,8 @@ void AnswerSheet::AddToken(std::string_view token) {
   if (equals == std::string_view::npos) {
     StartProblem();
     problems_ += '"';
-    AppendShown(problems_, Trim(token));
-    problems_ += "\" is not an answer of the form N=L (a question number, = and Y, N or D)";
+    AppendShown(problems_, TrimBlanks(token));
+    problems_ += kNotOfTheForm;
     return;
   }
   AddAnswer(token.substr(0, equals), token.substr(equals + 1));
@@ -133,7 +127,7 @@ void AnswerSheet::AddField(std::string_view field) {
   for (;;) {
     const std::size_t end = field.find(';', start);
     const std::string_view token = field.substr(start, end - start);
-    if (!Trim(token).empty()) AddToken(token);
+    if (!TrimBlanks(token).empty()) AddToken(token);
     if (end == std::string_view::npos) break;
     start = end + 1;
   }

@@ -40,15 +40,7 @@ void CaseEvaluator::ComposeError(const CaseInput& input) {
     error_ += "answers the path does not use (--strict): ";
     for (std::size_t i = 0; i < result_.unused.size(); ++i) {
       if (i > 0) error_ += ", ";
-      const UnusedAnswer& unused = result_.unused[i];
-      if (unused.question > 0) {
-        AppendInteger(error_, unused.question);
-      } else {
-        error_ += '#';
-        AppendInteger(error_, unused.reply);
-      }
-      error_ += '=';
-      error_ += LetterOf(unused.answer);
+      AppendUnusedAnswer(error_, result_.unused[i]);
     }
   }
 }

@@ -45,12 +45,6 @@ void Complain(CommandIo& io, std::string_view problem) {
   io.standardError.Write(line);
 }
 
-std::string Shown(std::string_view text) {
-  std::string shown;
-  AppendShown(shown, text);
-  return shown;
-}
-
 // Hands on the reports written so far before each read of the input, which may wait: cases
 // piped in slowly get their rows as they come, and a file is read and written in big pieces.
 class FlushingSource : public ByteSource {
@@ -71,15 +65,15 @@ class FlushingSource : public ByteSource {
   OutputSink& sink_;
 };
 
-int RunBatch(const Options& options, const ReportSettings& settings, ByteSource& source,
-             const std::string& name, CommandIo& io) {
+int RunBatch(const ReportSettings& settings, ByteSource& source, const std::string& name,
+             CommandIo& io) {
   std::string out;
   out.reserve(2 * kFlushSize);
   FlushingSource flushing(source, out, io.standardOutput);
   BatchReader batch(flushing);
   CaseEvaluator evaluator(settings);
   CaseInput input;
-  if (settings.format == ReportFormat::kCsv) AppendCsvHeader(out, options.whatIf);
+  if (settings.format == ReportFormat::kCsv) AppendCsvHeader(out, settings.whatIf);
   bool allValid = true;
   bool firstCase = true;
   try {
@@ -150,14 +144,14 @@ int RunCommand(std::span<const std::string_view> arguments, CommandIo& io) {
                                   options->screens};
     if (options->batch) {
       if (*options->batch == "-") {
-        return RunBatch(*options, settings, io.standardInput, "standard input", io);
+        return RunBatch(settings, io.standardInput, "standard input", io);
       }
       const std::unique_ptr<ByteSource> file = io.open(*options->batch, problem);
       if (file == nullptr) {
         Complain(io, "cannot open " + Shown(*options->batch) + ": " + problem);
         return eval_status::kUsage;
       }
-      return RunBatch(*options, settings, *file, Shown(*options->batch), io);
+      return RunBatch(settings, *file, Shown(*options->batch), io);
     }
 
     CaseInput input;
@@ -168,7 +162,7 @@ int RunCommand(std::span<const std::string_view> arguments, CommandIo& io) {
     }
     CaseEvaluator evaluator(settings);
     std::string out;
-    if (settings.format == ReportFormat::kCsv) AppendCsvHeader(out, options->whatIf);
+    if (settings.format == ReportFormat::kCsv) AppendCsvHeader(out, settings.whatIf);
     const bool valid = evaluator.Report(input, out);
     io.standardOutput.Write(out);
     return valid ? eval_status::kAllValid : eval_status::kSomeInvalid;

@@ -56,6 +56,34 @@ class JsonCursor {
     return false;
   }
 
+  // The elements of an array or the members of an object, its opening bracket next: each(),
+  // after the blanks before it, reads one; the commas and the closing bracket are taken here.
+  template <typename Each>
+  void Items(char opening, char closing, Each each) {
+    Expect(opening);
+    SkipBlanks();
+    if (Peek() == closing) {
+      ++at_;
+      return;
+    }
+    for (;;) {
+      SkipBlanks();
+      each();
+      if (EndOrComma(closing)) return;
+    }
+  }
+
+  // The members of an object: each() reads the value of the member named key, after its blanks.
+  template <typename Each>
+  void Members(std::string& key, Each each) {
+    Items('{', '}', [&] {
+      String(key);
+      Expect(':');
+      SkipBlanks();
+      each();
+    });
+  }
+
   // A string, decoded into out.
   void String(std::string& out) {
     out.clear();
@@ -117,30 +145,11 @@ class JsonCursor {
         String(scratch_);
         return;
       case '{':
-        ++at_;
-        SkipBlanks();
-        if (Peek() == '}') {
-          ++at_;
-          return;
-        }
-        for (;;) {
-          SkipBlanks();
-          String(scratch_);
-          Expect(':');
-          SkipValue(depth + 1);
-          if (EndOrComma('}')) return;
-        }
+        Members(scratch_, [&] { SkipValue(depth + 1); });
+        return;
       case '[':
-        ++at_;
-        SkipBlanks();
-        if (Peek() == ']') {
-          ++at_;
-          return;
-        }
-        for (;;) {
-          SkipValue(depth + 1);
-          if (EndOrComma(']')) return;
-        }
+        Items('[', ']', [&] { SkipValue(depth + 1); });
+        return;
       case 't':
         Literal("true");
         return;
@@ -243,50 +252,30 @@ class JsonCursor {
   std::string scratch_;
 };
 
+// One answer to the question: a letter in a string, or any other value, checked as its text.
+void ReadAnswer(JsonCursor& json, AnswerSheet& sheet, std::string_view question,
+                std::string& letter, int depth) {
+  if (json.Peek() == '"') {
+    json.String(letter);
+    sheet.AddAnswer(question, letter);
+    return;
+  }
+  const std::size_t start = json.Offset();
+  json.SkipValue(depth);
+  sheet.AddAnswer(question, json.Slice(start));
+}
+
 // The answers object: each member a question and a letter, or a list of letters in the order
 // the question is asked.
 void ReadAnswersObject(JsonCursor& json, AnswerSheet& sheet, std::string& question,
                        std::string& letter) {
-  json.Expect('{');
-  json.SkipBlanks();
-  if (json.Peek() == '}') {
-    json.Expect('}');
-    return;
-  }
-  for (;;) {
-    json.SkipBlanks();
-    json.String(question);
-    json.Expect(':');
-    json.SkipBlanks();
+  json.Members(question, [&] {
     if (json.Peek() == '[') {
-      json.Expect('[');
-      json.SkipBlanks();
-      if (json.Peek() == ']') {
-        json.Expect(']');
-      } else {
-        for (;;) {
-          json.SkipBlanks();
-          if (json.Peek() == '"') {
-            json.String(letter);
-            sheet.AddAnswer(question, letter);
-          } else {
-            const std::size_t start = json.Offset();
-            json.SkipValue(2);
-            sheet.AddAnswer(question, json.Slice(start));
-          }
-          if (json.EndOrComma(']')) break;
-        }
-      }
-    } else if (json.Peek() == '"') {
-      json.String(letter);
-      sheet.AddAnswer(question, letter);
+      json.Items('[', ']', [&] { ReadAnswer(json, sheet, question, letter, 2); });
     } else {
-      const std::size_t start = json.Offset();
-      json.SkipValue(1);
-      sheet.AddAnswer(question, json.Slice(start));
+      ReadAnswer(json, sheet, question, letter, 1);
     }
-    if (json.EndOrComma('}')) return;
-  }
+  });
 }
 
 }  // namespace
@@ -302,58 +291,47 @@ void ReadJsonCase(std::string_view line, CaseInput& input) {
   try {
     json.SkipBlanks();
     if (json.Peek() != '{') json.Fail("a case is an object, {...}");
-    json.Expect('{');
-    json.SkipBlanks();
-    if (json.Peek() == '}') {
-      json.Expect('}');
-    } else {
-      for (;;) {
-        json.SkipBlanks();
-        json.String(key);
-        json.Expect(':');
-        json.SkipBlanks();
-        if (key == "case") {
-          if (sawCase) throw JsonFailure{"\"case\" is given twice"};
-          sawCase = true;
-          if (json.Peek() == '"') {
-            json.String(input.name);
-            input.named = true;
-          } else if (json.Peek() == 'n') {
-            json.SkipValue();
-          } else if (json.Peek() == '-' || (json.Peek() >= '0' && json.Peek() <= '9')) {
-            const std::size_t start = json.Offset();
-            json.Number();
-            input.name = json.Slice(start);
-            input.named = true;
-          } else {
-            throw JsonFailure{"\"case\" is neither a string nor a number"};
-          }
-        } else if (key == "answers" || key == "sequence") {
-          if (sawAnswers || sawSequence) {
-            throw JsonFailure{sawAnswers == (key == "answers")
-                                  ? "\"" + key + "\" is given twice"
-                                  : "both \"answers\" and \"sequence\" are given"};
-          }
-          (key == "answers" ? sawAnswers : sawSequence) = true;
-          if (json.Peek() == '"') {
-            json.String(value);
-            if (key == "answers") {
-              input.sheet.AddField(value);
-            } else {
-              input.sheet.AddSequence(value);
-            }
-          } else if (json.Peek() == '{' && key == "answers") {
-            ReadAnswersObject(json, input.sheet, question, value);
-          } else {
-            throw JsonFailure{key == "answers" ? "\"answers\" is neither an object nor a string"
-                                               : "\"sequence\" is not a string"};
-          }
+    json.Members(key, [&] {
+      if (key == "case") {
+        if (sawCase) throw JsonFailure{"\"case\" is given twice"};
+        sawCase = true;
+        if (json.Peek() == '"') {
+          json.String(input.name);
+          input.named = true;
+        } else if (json.Peek() == 'n') {
+          json.SkipValue();
+        } else if (json.Peek() == '-' || (json.Peek() >= '0' && json.Peek() <= '9')) {
+          const std::size_t start = json.Offset();
+          json.Number();
+          input.name = json.Slice(start);
+          input.named = true;
         } else {
-          json.SkipValue(1);
+          throw JsonFailure{"\"case\" is neither a string nor a number"};
         }
-        if (json.EndOrComma('}')) break;
+      } else if (key == "answers" || key == "sequence") {
+        if (sawAnswers || sawSequence) {
+          throw JsonFailure{sawAnswers == (key == "answers")
+                                ? "\"" + key + "\" is given twice"
+                                : "both \"answers\" and \"sequence\" are given"};
+        }
+        (key == "answers" ? sawAnswers : sawSequence) = true;
+        if (json.Peek() == '"') {
+          json.String(value);
+          if (key == "answers") {
+            input.sheet.AddField(value);
+          } else {
+            input.sheet.AddSequence(value);
+          }
+        } else if (json.Peek() == '{' && key == "answers") {
+          ReadAnswersObject(json, input.sheet, question, value);
+        } else {
+          throw JsonFailure{key == "answers" ? "\"answers\" is neither an object nor a string"
+                                             : "\"sequence\" is not a string"};
+        }
+      } else {
+        json.SkipValue(1);
       }
-    }
+    });
     json.SkipBlanks();
     if (!json.AtEnd()) json.Fail("text after the end of the object");
     if (!sawAnswers && !sawSequence) throw JsonFailure{"no \"answers\" and no \"sequence\""};

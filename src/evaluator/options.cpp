@@ -28,12 +28,6 @@ constexpr std::array<OptionEntry, 8> kOptions = {{
     {"version", 0, false, OptionId::kVersion},
 }};
 
-std::string Shown(std::string_view text) {
-  std::string shown;
-  AppendShown(shown, text);
-  return shown;
-}
-
 // The long option a name or abbreviation means; problem set when none or several.
 const OptionEntry* FindLong(std::string_view name, std::string& problem) {
   const OptionEntry* found = nullptr;
@@ -58,23 +52,24 @@ const OptionEntry* FindShort(char name) {
   return nullptr;
 }
 
+// The value of an option that may be given once.
+bool SetOnce(const OptionEntry& option, std::string_view value, std::optional<std::string>& slot,
+             std::string& problem) {
+  if (slot) {
+    problem = "--" + std::string(option.name) + " is given twice";
+    return false;
+  }
+  slot = std::string(value);
+  return true;
+}
+
 bool Apply(const OptionEntry& option, std::string_view value, Options& options,
            std::string& problem) {
   switch (option.id) {
     case OptionId::kBatch:
-      if (options.batch) {
-        problem = "--batch is given twice";
-        return false;
-      }
-      options.batch = std::string(value);
-      return true;
+      return SetOnce(option, value, options.batch, problem);
     case OptionId::kSequence:
-      if (options.sequence) {
-        problem = "--sequence is given twice";
-        return false;
-      }
-      options.sequence = std::string(value);
-      return true;
+      return SetOnce(option, value, options.sequence, problem);
     case OptionId::kFormat:
       if (value == "text") {
         options.format = ReportFormat::kText;

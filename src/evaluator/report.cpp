@@ -59,17 +59,6 @@ bool Readable(const CaseReport& report) {
   return report.input.readError.empty();
 }
 
-void AppendUnusedAnswer(std::string& out, const UnusedAnswer& unused) {
-  if (unused.question > 0) {
-    AppendInteger(out, unused.question);
-  } else {
-    out += '#';
-    AppendInteger(out, unused.reply);
-  }
-  out += '=';
-  out += LetterOf(unused.answer);
-}
-
 void AppendNext(std::string& out, const Step& next) {
   switch (next.kind) {
     case Step::Kind::kQuestion:
@@ -99,6 +88,18 @@ void AppendJsonKey(std::string& out, std::string_view key) {
   out += '"';
   out += key;
   out += "\":";
+}
+
+// {"I":...,"VI":...}, each axis's value written by each(axis).
+template <typename Each>
+void AppendJsonAxes(std::string& out, Each each) {
+  out += '{';
+  for (int axis = 1; axis <= 6; ++axis) {
+    if (axis > 1) out += ',';
+    AppendJsonKey(out, AxisName(axis));
+    each(axis);
+  }
+  out += '}';
 }
 
 void AppendJsonPath(std::string& out, const CaseResult& result) {
@@ -291,6 +292,17 @@ void AppendTextWhatIfs(std::string& out, const std::vector<WhatIf>& whatIfs) {
 
 }  // namespace
 
+void AppendUnusedAnswer(std::string& out, const UnusedAnswer& unused) {
+  if (unused.question > 0) {
+    AppendInteger(out, unused.question);
+  } else {
+    out += '#';
+    AppendInteger(out, unused.reply);
+  }
+  out += '=';
+  out += LetterOf(unused.answer);
+}
+
 std::string_view AxisName(int axis) {
   if (axis < 1 || axis > 6) return {};
   return kAxisNames[static_cast<std::size_t>(axis)];
@@ -327,21 +339,20 @@ void AppendCsvRow(std::string& out, const CaseReport& report) {
   AppendCsvField(out, report.error);
   if (report.whatIfs != nullptr) {
     out += ',';
-    std::string whatIfs;
-    for (const WhatIf& whatIf : *report.whatIfs) {
-      if (!whatIfs.empty()) whatIfs += ';';
-      AppendInteger(whatIfs, whatIf.question);
-      whatIfs += '=';
-      whatIfs += LetterOf(whatIf.instead);
-      whatIfs += ':';
+    for (std::size_t i = 0; i < report.whatIfs->size(); ++i) {
+      const WhatIf& whatIf = (*report.whatIfs)[i];
+      if (i > 0) out += ';';
+      AppendInteger(out, whatIf.question);
+      out += '=';
+      out += LetterOf(whatIf.instead);
+      out += ':';
       if (whatIf.complete) {
-        whatIfs += whatIf.category;
+        out += whatIf.category;
       } else {
-        whatIfs += "needs ";
-        AppendInteger(whatIfs, whatIf.missing);
+        out += "needs ";
+        AppendInteger(out, whatIf.missing);
       }
     }
-    out += whatIfs;
   }
   out += '\n';
 }
@@ -385,13 +396,9 @@ void AppendJsonReport(std::string& out, const CaseReport& report) {
   out += ',';
   AppendJsonKey(out, "scores");
   if (readable) {
-    out += '{';
-    for (int axis = 1; axis <= 6; ++axis) {
-      if (axis > 1) out += ',';
-      AppendJsonKey(out, AxisName(axis));
+    AppendJsonAxes(out, [&](int axis) {
       AppendInteger(out, result.record.axisScore[static_cast<std::size_t>(axis)]);
-    }
-    out += '}';
+    });
   } else {
     out += "null";
   }
@@ -412,10 +419,7 @@ void AppendJsonReport(std::string& out, const CaseReport& report) {
   out += ',';
   AppendJsonKey(out, "statements");
   if (readable && result.complete) {
-    out += '{';
-    for (int axis = 1; axis <= 6; ++axis) {
-      if (axis > 1) out += ',';
-      AppendJsonKey(out, AxisName(axis));
+    AppendJsonAxes(out, [&](int axis) {
       out += '[';
       bool first = true;
       ForEachStatementLine(axis, result.record.axisScore[static_cast<std::size_t>(axis)],
@@ -425,21 +429,14 @@ void AppendJsonReport(std::string& out, const CaseReport& report) {
                              AppendJsonString(out, line);
                            });
       out += ']';
-    }
-    out += '}';
+    });
   } else {
     out += "null";
   }
   out += ',';
   AppendJsonKey(out, "setBy");
   if (readable) {
-    out += '{';
-    for (int axis = 1; axis <= 6; ++axis) {
-      if (axis > 1) out += ',';
-      AppendJsonKey(out, AxisName(axis));
-      AppendJsonSetBy(out, result, axis);
-    }
-    out += '}';
+    AppendJsonAxes(out, [&](int axis) { AppendJsonSetBy(out, result, axis); });
   } else {
     out += "null";
   }

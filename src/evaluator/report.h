@@ -26,6 +26,8 @@ struct CaseReport {
 
 // "I" to "VI".
 std::string_view AxisName(int axis);
+// "3=Y" for a numbered answer, "#11=Y" for a reply of a sequence.
+void AppendUnusedAnswer(std::string& out, const UnusedAnswer& unused);
 
 // The CSV header line, with a whatIf column when asked for.
 void AppendCsvHeader(std::string& out, bool whatIf);

@@ -46,12 +46,15 @@ void PlayScreens(const CaseResult& result, std::vector<ScreenText>& screens) {
     ++keys;
   };
   std::vector<Expected> expected;
+  const auto expectQuestion = [&](int number) {
+    expected.push_back(
+        {keys, "question " + std::to_string(number), "Question # " + std::to_string(number) + " "});
+  };
   press(' ');  // the splash screen
   press(' ');  // the introduction
   for (const PathEntry& entry : result.path) {
     if (entry.isTest) continue;
-    expected.push_back({keys, "question " + std::to_string(entry.question),
-                        "Question # " + std::to_string(entry.question) + " "});
+    expectQuestion(entry.question);
     press(static_cast<unsigned char>(LetterOf(entry.answer)));
     press(ascii::kEnter);
   }
@@ -63,8 +66,7 @@ void PlayScreens(const CaseResult& result, std::vector<ScreenText>& screens) {
     press('x');  // the closing screen: any key but R ends the program
   } else {
     // The program waits at the question the case has no answer to.
-    expected.push_back({keys, "question " + std::to_string(result.missing),
-                        "Question # " + std::to_string(result.missing) + " "});
+    expectQuestion(result.missing);
   }
 
   std::string fault;

@@ -77,6 +77,12 @@ std::size_t Utf8SequenceLength(std::string_view text) {
   return length;
 }
 
+std::string_view TrimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 std::size_t FirstInvalidUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
@@ -117,6 +123,12 @@ void AppendShown(std::string& out, std::string_view text) {
     }
     i += length;
   }
+}
+
+std::string Shown(std::string_view text) {
+  std::string shown;
+  AppendShown(shown, text);
+  return shown;
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {

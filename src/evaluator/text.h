@@ -13,12 +13,17 @@ namespace mireltha::evaluator {
 // point past U+10FFFF, or a sequence cut short).
 std::size_t Utf8SequenceLength(std::string_view text);
 
+// Text without the blanks (spaces and tabs) at either end.
+std::string_view TrimBlanks(std::string_view text);
+
 // Offset of the first byte that is not part of well-formed UTF-8; npos when all of it is.
 std::size_t FirstInvalidUtf8(std::string_view text);
 
 // Appends text for a person to read on one line: well-formed UTF-8 as it is, every other byte
 // and every control character as \xHH (a C1 control, U+2028 and U+2029 as \uXXXX).
 void AppendShown(std::string& out, std::string_view text);
+// The same, as a string of its own, for a message put together with +.
+std::string Shown(std::string_view text);
 
 // Appends text as a JSON string, quotes included: control characters, U+007F, U+2028 and
 // U+2029 as \uXXXX; bytes that are not UTF-8 as the text \xHH.
