@@ -1,4 +1,4 @@
-# Debian packages for ./setup.sh and bench/run.sh, which source this file.
+# Debian packages for ./setup.sh and the benchmark scripts in bench/, which source this file.
 #
 #   install_missing PACKAGE...   installs those not installed (as root), or names the apt-get
 #                                line to run and exits (as another user)

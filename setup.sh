@@ -22,7 +22,7 @@ test_packages=("${run_packages[@]}" clang libclang-rt-dev llvm clang-format libg
 
 web_packages=(cmake ninja-build emscripten)
 
-# missing_packages and install_missing, shared with bench/run.sh.
+# missing_packages and install_missing, shared with the benchmark scripts.
 source ./packages.sh
 
 build() {  # build directory, C++ compiler, extra CMake options...

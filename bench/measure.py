@@ -79,10 +79,6 @@ def ms(ns):
     return ns / 1e6
 
 
-def us(ns):
-    return ns / 1e3
-
-
 def command_line(argv):
     return " ".join(shlex.quote(a) for a in argv)
 

@@ -60,7 +60,6 @@ class Program:
         self.written = 0  # bytes the program wrote to the terminal
         self._screen = terminal_screen.Screen(ROWS, COLUMNS, reply=self._answer)
         self._unfed = []  # output not yet played on the screen
-        self.since_mark = b""
         self.last_arrival = None
         self.first_arrival = None
         self.exited = False
@@ -105,7 +104,6 @@ class Program:
             self._reap()
             return False
         self.written += len(data)
-        self.since_mark += data
         self.last_arrival = arrival
         if self.first_arrival is None:
             self.first_arrival = arrival
@@ -138,7 +136,6 @@ class Program:
 
     def send(self, data):
         """Types the bytes; returns the moment they were written."""
-        self.since_mark = b""
         sent = now()
         os.write(self.fd, data)
         return sent
@@ -205,19 +202,6 @@ class Program:
             if time.monotonic() > deadline:
                 raise TimeoutError(f"{self.argv[0]}: no settled screen; screen:\n"
                                    + "\n".join(self.screen.text()))
-
-    def wait_for_output(self, check, timeout=10.0):
-        """Blocks in select until check() holds on the output since the last key; returns the
-        arrival of the chunk that made it hold."""
-        deadline = time.monotonic() + timeout
-        while not check():
-            if self.exited:
-                raise Exited(self.argv[0])
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise TimeoutError(f"{self.argv[0]}: expected output did not arrive")
-            self._read(left)
-        return self.last_arrival
 
     def wait_exit(self, timeout=20.0):
         deadline = time.monotonic() + timeout

@@ -20,6 +20,22 @@ DIGITS = "0123456789abcdefghijklmnopqrstuv"
 # Text mode has blue in bit 0 and red in bit 2; the terminal the other way round.
 _FROM_TERMINAL = (0, 4, 2, 6, 1, 5, 3, 7)
 
+
+def _sgr_fields():
+    """The SGR codes that set one field of the pen: code -> (field, value); the colours of 30
+    to 37 and 40 to 47, their bright forms 60 higher, and 39 and 49 for the terminal's own."""
+    fields = {1: ("bold", True), 22: ("bold", False), 5: ("blink", True), 6: ("blink", True),
+              25: ("blink", False), 7: ("reverse", True), 27: ("reverse", False)}
+    for base, field in ((30, "fg"), (40, "bg")):
+        for colour in range(8):
+            fields[base + colour] = (field, colour)
+            fields[base + 60 + colour] = (field, colour + 8)
+        fields[base + 9] = (field, "default")
+    return fields
+
+
+_SGR_FIELDS = _sgr_fields()
+
 Cell = namedtuple("Cell", "data fg bg bold italics underscore strikethrough reverse blink")
 
 
@@ -62,30 +78,9 @@ class Screen(pyte.Screen):
             code = attrs[i]
             if code == 0:
                 pen = self.default_char
-            elif code == 1:
-                pen = pen._replace(bold=True)
-            elif code == 22:
-                pen = pen._replace(bold=False)
-            elif code in (5, 6):
-                pen = pen._replace(blink=True)
-            elif code == 25:
-                pen = pen._replace(blink=False)
-            elif code == 7:
-                pen = pen._replace(reverse=True)
-            elif code == 27:
-                pen = pen._replace(reverse=False)
-            elif 30 <= code <= 37:
-                pen = pen._replace(fg=code - 30)
-            elif 90 <= code <= 97:
-                pen = pen._replace(fg=code - 90 + 8)
-            elif code == 39:
-                pen = pen._replace(fg="default")
-            elif 40 <= code <= 47:
-                pen = pen._replace(bg=code - 40)
-            elif 100 <= code <= 107:
-                pen = pen._replace(bg=code - 100 + 8)
-            elif code == 49:
-                pen = pen._replace(bg="default")
+            elif code in _SGR_FIELDS:
+                field, value = _SGR_FIELDS[code]
+                pen = pen._replace(**{field: value})
             elif code in (38, 48) and i + 2 < len(attrs) and attrs[i + 1] == 5:
                 pen = pen._replace(**{"fg" if code == 38 else "bg": attrs[i + 2]})
                 i += 2

@@ -11,7 +11,7 @@ import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
 import { launchBrowser, pagePath, pageUrl, projectRoot } from '../web/tests/browser.mjs';
-import { pressKey, waitForPresentations } from '../web/tests/harness.mjs';
+import { definiteReplies, pressKey, waitForPresentations } from '../web/tests/harness.mjs';
 
 const options = { output: null, loads: 40, 'echo-keys': 400, runs: 8 };
 for (let i = 2; i < process.argv.length; i += 2) {
@@ -99,9 +99,6 @@ async function pressAndTime(tab, keys, into) {
     into.frame.push(record.frame - record.keyAt);
   }
 }
-
-const definiteReplies = ['y', 'y', 'n', 'n', 'n', 'n', 'n', 'n', 'y', 'y', 'n', 'y', 'y', 'y', 'n',
-  'y', 'n'];
 
 async function measureKeys(browser) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });

@@ -4,11 +4,9 @@
 import path from 'node:path';
 
 import { launchBrowser, projectRoot } from './tests/browser.mjs';
-import { openConsole, pressKey, waitForPresentations } from './tests/harness.mjs';
+import { definiteKeys, openConsole, typeKeys } from './tests/harness.mjs';
 
 const out = path.join(projectRoot, 'docs', 'screenshots');
-const definiteKeys = ['y', 'y', 'n', 'n', 'n', 'n', 'n', 'n', 'y', 'y', 'n', 'y', 'y', 'y', 'n', 'y',
-  'n'].flatMap((reply) => [reply, 'Enter']);
 
 // name, query, keys, context options
 const shots = [
@@ -28,10 +26,7 @@ try {
     const { page, context } = await openConsole(browser, query, {
       viewport: { width: 960, height: 640 }, ...contextOptions,
     });
-    for (const [index, key] of keys.entries()) {
-      await pressKey(page, key);
-      await waitForPresentations(page, index + 2);
-    }
+    await typeKeys(page, keys);
     // Blinking text and the cursor in their shown phase.
     await page.waitForFunction(() => window.mirelthaConsole.blinkOn);
     const file = path.join(out, `${name}.png`);

@@ -466,9 +466,10 @@ class Terminal:
         return self.wait_until(lambda: self.bells() >= count and self.bells(),
                                "%d bell(s)" % count, timeout)
 
-    def _read(self, name: str) -> Optional[str]:
+    def _read(self, name: str, mode: str = "r"):
+        """The file of the run as text (or bytes with mode "rb"); None while there is none."""
         try:
-            with open(self._path(name)) as f:
+            with open(self._path(name), mode) as f:
                 return f.read()
         except FileNotFoundError:
             return None
@@ -481,11 +482,7 @@ class Terminal:
         return self._read("stderr") or ""
 
     def stderr_bytes(self) -> bytes:
-        try:
-            with open(self._path("stderr"), "rb") as f:
-                return f.read()
-        except FileNotFoundError:
-            return b""
+        return self._read("stderr", "rb") or b""
 
     def stty_before(self) -> str:
         return self.wait_until(lambda: self._read("stty_before"), "stty before the run")
@@ -611,19 +608,20 @@ class ShellTerminal(Terminal):
     def pid(self) -> int:
         return self.wait_until(self._find_program, "the program's process id")
 
+    def _stty(self, *args: str) -> str:
+        """What `stty` prints for the pane's tty."""
+        tty = self.pane_info("#{pane_tty}")
+        return subprocess.run(["stty", "-F", tty, *args], capture_output=True, text=True,
+                              timeout=DEFAULT_TIMEOUT, check=True).stdout
+
     def tty_modes(self) -> set:
         """The pane's tty modes as `stty -a` words: "-icanon", "echo", ..."""
-        tty = self.pane_info("#{pane_tty}")
-        out = subprocess.run(["stty", "-F", tty, "-a"], capture_output=True, text=True,
-                             timeout=DEFAULT_TIMEOUT, check=True).stdout
-        return set(out.replace(";", " ").split())
+        return set(self._stty("-a").replace(";", " ").split())
 
     def tty_size(self) -> tuple:
         """The pane's size as its tty has it, columns and rows; tmux sets it after its own."""
-        tty = self.pane_info("#{pane_tty}")
-        out = subprocess.run(["stty", "-F", tty, "size"], capture_output=True, text=True,
-                             timeout=DEFAULT_TIMEOUT, check=True).stdout.split()
-        return int(out[1]), int(out[0])
+        rows, columns = self._stty("size").split()
+        return int(columns), int(rows)
 
     def wait_stopped(self, pid: int) -> None:
         self.wait_until(lambda: (process_stat(pid) or {}).get("state") == "T",

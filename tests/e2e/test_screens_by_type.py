@@ -7,7 +7,7 @@ double ones single, and nothing but ASCII sent."""
 import unittest
 
 import harness
-from harness import DISPLAY_MODE_PROMPT, PRESS_ANY_KEY, REPLY_PROMPT, Cell, Terminal
+from harness import DISPLAY_MODE_PROMPT, REPLY_PROMPT, Cell, Terminal
 
 # Question numbers and replies of one path through the evaluation.
 ANSWERS = [(1, "Y"), (2, "Y"), (5, "N"), (9, "N"), (12, "N"), (14, "N"), (15, "N"), (16, "N"),

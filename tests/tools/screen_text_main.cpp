@@ -19,6 +19,7 @@
 #include "console/scripted_keyboard.h"
 #include "console/terminal/cp437.h"
 #include "console/terminal/key_decoder.h"
+#include "evaluator/text.h"
 
 namespace mireltha {
 namespace {
@@ -66,23 +67,6 @@ const std::map<std::string, std::string>& TerminalBytes() {
   return bytes;
 }
 
-std::string JsonString(const std::string& utf8) {
-  std::string out = "\"";
-  for (const char c : utf8) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 std::string RowsJson(const ScreenModel& screen) {
   std::string out = "[";
   for (int row = 1; row <= kScreenRows; ++row) {
@@ -90,7 +74,8 @@ std::string RowsJson(const ScreenModel& screen) {
     for (const char glyph : screen.RowText(row)) {
       text += Cp437ToUtf8(static_cast<unsigned char>(glyph));
     }
-    out += (row > 1 ? "," : "") + JsonString(text);
+    if (row > 1) out += ',';
+    evaluator::AppendJsonString(out, text);
   }
   return out + "]";
 }

@@ -53,6 +53,12 @@ export async function waitForPresentations(page, count) {
     (n) => window.mirelthaConsole && window.mirelthaConsole.presentations >= n, count);
 }
 
+// The replies of a run to "DEFINITE" (scores 1, 2, 1, 1, 1, 1: a total of 7), and its keys: each
+// reply with its Enter.
+export const definiteReplies = ['y', 'y', 'n', 'n', 'n', 'n', 'n', 'n', 'y', 'y', 'n', 'y', 'y', 'y',
+  'n', 'y', 'n'];
+export const definiteKeys = definiteReplies.flatMap((reply) => [reply, 'Enter']);
+
 export async function consoleState(page) {
   return page.evaluate(() => ({
     ...window.mirelthaConsole,
@@ -79,6 +85,15 @@ export async function pressKey(page, key) {
     return sendRawKey(page, { key, text: key, unmodifiedText: key });
   }
   return page.keyboard.press(key);
+}
+
+// Presses the keys one at a time, each once the screen of the key before is presented; presented
+// is the number of presentations before the first key.
+export async function typeKeys(page, keys, presented = 1) {
+  for (const [index, key] of keys.entries()) {
+    await pressKey(page, key);
+    await waitForPresentations(page, presented + index + 1);
+  }
 }
 
 // Presses the keys one at a time (with press, by default the keyboard); after each, the page's

@@ -3,9 +3,10 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launchBrowser } from './browser.mjs';
+import { launchBrowser, pageUrl } from './browser.mjs';
 import {
-  consoleState, nativeScreens, openConsole, pressKey, typeAndCompare, waitForPresentations,
+  consoleState, definiteKeys, nativeScreens, openConsole, pressKey, typeAndCompare, typeKeys,
+  waitForPresentations,
 } from './harness.mjs';
 
 let browser;
@@ -62,9 +63,6 @@ async function cellsInBlinkPhase(page, blinkOn, cells) {
   return results;
 }
 
-const definiteKeys = ['y', 'y', 'n', 'n', 'n', 'n', 'n', 'n', 'y', 'y', 'n', 'y', 'y', 'y', 'n', 'y',
-  'n'].flatMap((reply) => [reply, 'Enter']);
-
 test('cell colours and the border on the canvas', async (t) => {
   // query, keys, [row, column, background, foreground or null for a blank cell], border
   const cases = [
@@ -82,10 +80,7 @@ test('cell colours and the border on the canvas', async (t) => {
   for (const [query, keys, cells, border] of cases) {
     await t.test(query || 'display-mode prompt', async () => {
       const { page, context } = await openConsole(browser, query);
-      for (const [index, key] of keys.entries()) {
-        await pressKey(page, key);
-        await waitForPresentations(page, index + 2);
-      }
+      await typeKeys(page, keys);
       for (const [row, column, background, foreground] of cells) {
         const counts = await cellColours(page, row, column);
         const where = `row ${row} column ${column}`;
@@ -174,12 +169,7 @@ test('only the blinking cells blink; the cursor shows only while a reply is type
   const [overtypeAgain] = await cellsInBlinkPhase(page, true, [upperHalf]);
   assert.deepEqual(Object.keys(overtypeAgain), [BLUE], 'overtype again');
 
-  for (const [index, key] of definiteKeys.entries()) {
-    await pressKey(page, key);
-    await waitForPresentations(page, index + 6);
-  }
-  await pressKey(page, ' ');
-  await waitForPresentations(page, definiteKeys.length + 6);
+  await typeKeys(page, [...definiteKeys, ' '], 5);
   assert.match(await page.textContent('#screen-text'), /as a result of a drug is DEFINITE/);
   // Row 22: the category word at columns 26 to 33 blinks; the text before it does not.
   const cells = [[22, 26], [22, 33], [22, 24], [24, 28]];
@@ -238,13 +228,10 @@ test('the text copy changes only at presentations, never for blink or cursor', a
     });
   });
   const page = await context.newPage();
-  await page.goto((await import('./browser.mjs')).pageUrl('?/C'));
+  await page.goto(pageUrl('?/C'));
   await waitForPresentations(page, 1);
   const keys = [' ', ' ', 'y', 'Backspace', ...definiteKeys, ' '];
-  for (const [index, key] of keys.entries()) {
-    await pressKey(page, key);
-    await waitForPresentations(page, index + 2);
-  }
+  await typeKeys(page, keys);
   // Blink phases come and go on the category's page and nothing else happens.
   for (const phase of [false, true, false]) {
     await page.waitForFunction((p) => window.mirelthaConsole.blinkOn === p, phase);
