@@ -218,7 +218,8 @@ FrameComposer::FrameComposer(TerminalCapabilities caps, const GlyphForms& glyphs
                              bool lineFeedMovesDown)
     : caps_(std::move(caps)),
       glyphs_(glyphs),
-      lineFeedMovesDown_(lineFeedMovesDown),
+      // A cud1 of a line feed moves straight down only where the tty adds no carriage return.
+      down1_(caps_.down1 != "\n" || lineFeedMovesDown ? caps_.down1 : std::string()),
       cursorAddress_(caps_.cursorAddress, kCells),
       columnAddress_(caps_.columnAddress, kScreenColumns),
       rowAddress_(caps_.rowAddress, kScreenRows),
@@ -326,7 +327,8 @@ FrameComposer::Path FrameComposer::Path::Then(const Path& more) const {
   Path path = *this;
   for (int i = 0; i < more.count; ++i) {
     const Step& step = more.steps[static_cast<std::size_t>(i)];
-    path = path.Then(*step.text, step.times);
+    path.steps[static_cast<std::size_t>(path.count++)] = step;
+    path.length += step.text->size() * static_cast<std::size_t>(step.times);
   }
   return path;
 }
@@ -373,10 +375,7 @@ FrameComposer::Path FrameComposer::Across(int start, int target) {
 }
 
 FrameComposer::Path FrameComposer::Down(int start, int target) {
-  // A cud1 of a line feed moves straight down only where the tty adds no carriage return.
-  static const std::string kNoMove;
-  const std::string& down1 = caps_.down1 != "\n" || lineFeedMovesDown_ ? caps_.down1 : kNoMove;
-  return Along(start, target, down1, down_, caps_.up1, up_, rowAddress_);
+  return Along(start, target, down1_, down_, caps_.up1, up_, rowAddress_);
 }
 
 FrameComposer::Path FrameComposer::Route(const TerminalState& shown, Position from, int row,

@@ -232,7 +232,7 @@ class FrameComposer {
 
   TerminalCapabilities caps_;
   GlyphForms glyphs_;
-  bool lineFeedMovesDown_;
+  std::string down1_;  // the entry's cud1 where it is a move straight down, else empty
   std::array<bool, 256> blank_{};
   std::array<bool, 256> safeInAlternateSet_{};
   std::array<std::uint32_t, 256> formKeys_{};
