@@ -25,12 +25,7 @@ const Cell& CellAt(const ScreenModel& screen, int index) {
   return screen.At(index / kScreenColumns + 1, index % kScreenColumns + 1);
 }
 
-static_assert(sizeof(Cell) == 3, "cells are compared as bytes");
-
-// The same cell, compared as its three bytes at once.
-bool Same(const Cell& a, const Cell& b) {
-  return std::memcmp(&a, &b, sizeof(Cell)) == 0;
-}
+static_assert(sizeof(Cell) == 3, "rows of cells are compared as bytes");
 
 // The first column from `from` on where two rows of cells differ, by eight bytes at a time;
 // kScreenColumns where they do not.
@@ -56,6 +51,73 @@ int FirstDifference(const Cell* a, const Cell* b, int from) {
   return static_cast<int>(i / sizeof(Cell));
 }
 
+// The same cell to the byte.
+bool Identical(const Cell& a, const Cell& b) {
+  return a.glyph == b.glyph && a.foreground == b.foreground && a.background == b.background;
+}
+
+// Eight cells like this one are 24 bytes: three words, the same for every eight such cells.
+std::array<std::uint64_t, 3> EightOf(const Cell& cell) {
+  std::array<unsigned char, sizeof(Cell) * 8> group;
+  for (std::size_t i = 0; i < group.size(); i += sizeof(Cell)) {
+    std::memcpy(group.data() + i, &cell, sizeof(Cell));
+  }
+  std::array<std::uint64_t, 3> words;
+  std::memcpy(words.data(), group.data(), group.size());
+  return words;
+}
+
+// The first column from `from` on whose cell is not the same to the byte as `cell`, by eight
+// cells at a time; kScreenColumns where there is none.
+int IdenticalUpTo(const Cell* cells, const Cell& cell, int from) {
+  const std::array<std::uint64_t, 3> words = EightOf(cell);
+  int column = from;
+  for (; column + 8 <= kScreenColumns; column += 8) {
+    std::array<std::uint64_t, 3> these;
+    std::memcpy(these.data(), cells + column, sizeof(these));
+    if (these != words) break;
+  }
+  while (column < kScreenColumns && Identical(cells[column], cell)) ++column;
+  return column;
+}
+
+// The first of the cells before index `to` that are all the same to the byte as `cell`, by eight
+// cells at a time.
+int IdenticalFrom(const Cell* cells, const Cell& cell, int to) {
+  const std::array<std::uint64_t, 3> words = EightOf(cell);
+  int index = to;
+  for (; index >= 8; index -= 8) {
+    std::array<std::uint64_t, 3> these;
+    std::memcpy(these.data(), cells + index - 8, sizeof(these));
+    if (these != words) break;
+  }
+  while (index > 0 && Identical(cells[index - 1], cell)) --index;
+  return index;
+}
+
+// The last column before `to`, and not before `from`, where two rows of cells differ, by eight
+// bytes at a time; from - 1 where they do not.
+int LastDifference(const Cell* a, const Cell* b, int from, int to) {
+  const auto* x = reinterpret_cast<const unsigned char*>(a);
+  const auto* y = reinterpret_cast<const unsigned char*>(b);
+  const std::size_t start = sizeof(Cell) * static_cast<std::size_t>(from);
+  std::size_t end = sizeof(Cell) * static_cast<std::size_t>(to);  // bytes before it are looked at
+  for (; end >= start + 8; end -= 8) {
+    std::uint64_t u = 0;
+    std::uint64_t v = 0;
+    std::memcpy(&u, x + end - 8, 8);
+    std::memcpy(&v, y + end - 8, 8);
+    if (u != v) {
+      // The byte that comes last in memory: the highest on a little-endian machine.
+      const int bit = std::endian::native == std::endian::little ? std::countl_zero(u ^ v)
+                                                                 : std::countr_zero(u ^ v);
+      return static_cast<int>((end - 1 - static_cast<std::size_t>(bit / 8)) / sizeof(Cell));
+    }
+  }
+  while (end > start && x[end - 1] == y[end - 1]) --end;
+  return end > start ? static_cast<int>((end - 1) / sizeof(Cell)) : from - 1;
+}
+
 GlyphForm PlainForm(char c) {
   GlyphForm form;
   form.bytes = {c, 0, 0};
@@ -79,6 +141,15 @@ std::uint32_t FormKey(const GlyphForm& form) {
          static_cast<std::uint32_t>(static_cast<unsigned char>(form.bytes[2])) << 16 |
          static_cast<std::uint32_t>(form.size) << 24 |
          static_cast<std::uint32_t>(form.alternateSet ? 1 : 0) << 28;
+}
+
+// One key for everything of a pen that shows in a cell; a blank shows no foreground and no
+// boldness.
+std::uint32_t StyleKey(const TerminalStyle& style, bool blank) {
+  const auto colour = [](int number) { return static_cast<std::uint32_t>(number + 1) & 0xFF; };
+  const auto flag = [](bool on) { return static_cast<std::uint32_t>(on ? 1 : 0); };
+  return (blank ? 0 : colour(style.foreground)) | colour(style.background) << 8 |
+         (blank ? 0 : flag(style.bold)) << 16 | flag(style.blink) << 17 | flag(style.reverse) << 18;
 }
 
 }  // namespace
@@ -229,7 +300,9 @@ FrameComposer::FrameComposer(TerminalCapabilities caps, const GlyphForms& glyphs
       up_(caps_.up, kScreenRows + 1),
       eraseChars_(caps_.eraseChars, kScreenColumns + 1),
       foreground_(caps_.foreground, 256),
-      background_(caps_.background, 256) {
+      background_(caps_.background, 256),
+      acrossMoves_(static_cast<std::size_t>(kColumnPlaces * kColumnPlaces)),
+      downMoves_(static_cast<std::size_t>(kRowPlaces * kRowPlaces)) {
   // Attributes the terminal cannot set, or cannot take back, are not used at all.
   const bool canReset = !caps_.attributesOff.empty();
   const bool bold = canReset && !caps_.bold.empty();
@@ -250,7 +323,10 @@ FrameComposer::FrameComposer(TerminalCapabilities caps, const GlyphForms& glyphs
         style.blink = cell.blink && blink;
         style.reverse = cell.reverse && reverse;
       }
-      styles_[static_cast<std::size_t>(foreground * 8 + background)] = style;
+      const auto index = static_cast<std::size_t>(foreground * 8 + background);
+      styles_[index] = style;
+      styleKeys_[0][index] = StyleKey(style, false);
+      styleKeys_[1][index] = StyleKey(style, true);
     }
   }
   for (int byte = 0; byte < 256; ++byte) {
@@ -272,8 +348,12 @@ FrameComposer::FrameComposer(TerminalCapabilities caps, const GlyphForms& glyphs
   for (int byte = 0; byte < 256; ++byte) {
     const GlyphForm& form = glyphs_[static_cast<std::size_t>(byte)];
     const auto first = static_cast<unsigned char>(form.bytes[0]);
-    safeInAlternateSet_[static_cast<std::size_t>(byte)] =
+    const bool safeInAlternateSet =
         !form.alternateSet && form.size == 1 && first >= 0x20 && first < 0x5F && !named[first];
+    const auto glyph = static_cast<std::size_t>(byte);
+    charsetFits_[static_cast<std::size_t>(Charset::kNormal)][glyph] = !form.alternateSet;
+    charsetFits_[static_cast<std::size_t>(Charset::kAlternate)][glyph] =
+        form.alternateSet || safeInAlternateSet;
   }
   // The fewest bytes that move the cursor right along a row.
   for (const std::size_t length : {caps_.right1.empty() ? kNoPath : caps_.right1.size(),
@@ -316,21 +396,13 @@ FrameComposer::Position FrameComposer::PositionOf(const TerminalState& shown) {
   return Position{shown.positionKnown, shown.row, shown.column};
 }
 
-FrameComposer::Path FrameComposer::Path::Then(const std::string& text, int times) const {
-  Path path = *this;
-  path.steps[static_cast<std::size_t>(path.count++)] = Step{&text, times};
-  path.length += text.size() * static_cast<std::size_t>(times);
-  return path;
+void FrameComposer::Path::Add(const std::string& text, int times) {
+  steps[static_cast<std::size_t>(count++)] = Step{&text, times};
+  length += text.size() * static_cast<std::size_t>(times);
 }
 
-FrameComposer::Path FrameComposer::Path::Then(const Path& more) const {
-  Path path = *this;
-  for (int i = 0; i < more.count; ++i) {
-    const Step& step = more.steps[static_cast<std::size_t>(i)];
-    path.steps[static_cast<std::size_t>(path.count++)] = step;
-    path.length += step.text->size() * static_cast<std::size_t>(step.times);
-  }
-  return path;
+void FrameComposer::Path::Add(const Step& step) {
+  if (step.times > 0) Add(*step.text, step.times);
 }
 
 void FrameComposer::Path::AppendTo(std::string& out) const {
@@ -340,42 +412,47 @@ void FrameComposer::Path::AppendTo(std::string& out) const {
   }
 }
 
-FrameComposer::Path FrameComposer::Along(int start, int target, const std::string& forward1,
-                                         Expansions& forward, const std::string& back1,
-                                         Expansions& back, Expansions& address) {
-  Path best;
-  best.length = kNoPath;
-  if (start == target) {
-    best.length = 0;
-    return best;
-  }
-  const auto offer = [&best](const std::string& text, int times) {
-    if (!text.empty() && text.size() * static_cast<std::size_t>(times) < best.length) {
-      best = Path{}.Then(text, times);
+FrameComposer::Move FrameComposer::Along(const Line& line, int start, int target) {
+  if (start == target) return Move{MoveString::kStay, 0};
+  MoveString way = MoveString::kNone;
+  std::size_t best = kNoPath;
+  const auto offer = [&](MoveString candidate, const std::string& text, int times) {
+    if (!text.empty() && text.size() * static_cast<std::size_t>(times) < best) {
+      way = candidate;
+      best = text.size() * static_cast<std::size_t>(times);
     }
   };
   // The strings without parameters first: a parameterised one is expanded only where it may
   // be shorter still.
   const auto may = [&best](const Expansions& expansions) {
-    return expansions.Available() && expansions.Shortest() < best.length;
+    return expansions.Available() && expansions.Shortest() < best;
   };
   if (target > start) {
-    offer(forward1, target - start);
-    if (may(forward)) offer(forward.With(target - start), 1);
+    offer(MoveString::kForwardSteps, line.forward1, target - start);
+    if (may(line.forward)) offer(MoveString::kForward, line.forward.With(target - start), 1);
   } else {
-    offer(back1, start - target);
-    if (may(back)) offer(back.With(start - target), 1);
+    offer(MoveString::kBackSteps, line.back1, start - target);
+    if (may(line.back)) offer(MoveString::kBack, line.back.With(start - target), 1);
   }
-  if (may(address)) offer(address.With(target - 1), 1);
-  return best;
+  if (may(line.address)) offer(MoveString::kAddress, line.address.With(target - 1), 1);
+  return Move{way, static_cast<std::uint16_t>(way == MoveString::kNone ? 0 : best)};
 }
 
-FrameComposer::Path FrameComposer::Across(int start, int target) {
-  return Along(start, target, caps_.right1, right_, caps_.left1, left_, columnAddress_);
-}
-
-FrameComposer::Path FrameComposer::Down(int start, int target) {
-  return Along(start, target, down1_, down_, caps_.up1, up_, rowAddress_);
+FrameComposer::Step FrameComposer::StepOf(const Line& line, Move move, int start, int target) {
+  switch (move.way) {
+    case MoveString::kForwardSteps:
+      return Step{&line.forward1, target - start};
+    case MoveString::kForward:
+      return Step{&line.forward.With(target - start), 1};
+    case MoveString::kBackSteps:
+      return Step{&line.back1, start - target};
+    case MoveString::kBack:
+      return Step{&line.back.With(start - target), 1};
+    case MoveString::kAddress:
+      return Step{&line.address.With(target - 1), 1};
+    default:
+      return Step{};
+  }
 }
 
 FrameComposer::Path FrameComposer::Route(const TerminalState& shown, Position from, int row,
@@ -383,39 +460,50 @@ FrameComposer::Path FrameComposer::Route(const TerminalState& shown, Position fr
   const bool pending = from.column > kScreenColumns && shown.columns == kScreenColumns;
   if (from.known && !pending && from.row == row && from.column == column) return Path{};
   const auto address = [&] {
-    return Path{}.Then(cursorAddress_.With(row - 1, column - 1, CellIndex(row, column)));
+    Path path;
+    path.Add(cursorAddress_.With(row - 1, column - 1, CellIndex(row, column)));
+    return path;
   };
   if (!from.known) return address();
-  Path best;
-  best.length = kNoPath;
   // Down or up, then along the row: from where the cursor is, or from column 1 after a
   // carriage return. After a glyph in the last column only the carriage return is sure to
-  // leave the cursor where every terminal agrees.
-  const Path down = Down(from.row, row);
-  if (down.length != kNoPath) {
+  // leave the cursor where every terminal agrees. Only lengths are compared; the winner's
+  // strings are taken at the end.
+  std::size_t best = kNoPath;
+  bool carriageReturn = false;
+  const Move down = Down(from.row, row);
+  Move across;
+  if (down.way != MoveString::kNone) {
     if (!pending) {
-      const Path across = Across(from.column, column);
-      if (across.length != kNoPath) {
-        best = down.Then(across);
-      }
+      across = Across(from.column, column);
+      if (across.way != MoveString::kNone) best = std::size_t{down.length} + across.length;
     }
     // Going right on the same row, a carriage return first only adds to the way.
     const bool rightward = !pending && from.row == row && column > from.column;
-    if (!caps_.carriageReturn.empty() && !rightward &&
-        caps_.carriageReturn.size() + down.length < best.length) {
-      const Path across = Across(1, column);
-      if (across.length != kNoPath &&
-          caps_.carriageReturn.size() + down.length + across.length < best.length) {
-        best = Path{}.Then(caps_.carriageReturn).Then(down).Then(across);
+    const std::size_t returnLength = caps_.carriageReturn.size() + down.length;
+    if (!caps_.carriageReturn.empty() && !rightward && returnLength < best) {
+      const Move fromStart = Across(1, column);
+      if (fromStart.way != MoveString::kNone && returnLength + fromStart.length < best) {
+        best = returnLength + fromStart.length;
+        across = fromStart;
+        carriageReturn = true;
       }
     }
   }
   // The absolute address last, and only where it may be shorter.
-  if (cursorAddress_.Shortest() < best.length) {
+  if (cursorAddress_.Shortest() < best) {
     Path absolute = address();
-    if (absolute.length < best.length) best = absolute;
+    if (absolute.length < best) return absolute;
   }
-  return best;
+  Path path;
+  if (best == kNoPath) {
+    path.length = kNoPath;
+    return path;
+  }
+  if (carriageReturn) path.Add(caps_.carriageReturn);
+  path.Add(StepOf(Column(), down, from.row, row));
+  path.Add(StepOf(Row(), across, carriageReturn ? 1 : from.column, column));
+  return path;
 }
 
 void FrameComposer::MoveTo(int row, int column, TerminalState& shown, std::string& out) {
@@ -571,12 +659,15 @@ void FrameComposer::WriteRun(const Cell& cell, int count, TerminalState& shown, 
 
 int FrameComposer::BlankTailStart(const ScreenModel& screen) {
   if (blankTailStart_ >= 0) return blankTailStart_;
-  const Cell& last = screen.At(kScreenRows, kScreenColumns);
+  const Cell* cells = &screen.At(1, 1);
+  const Cell& last = cells[kCells - 1];
   int start = kCells;
   if (Erasable(last)) {
-    while (start > 0) {
-      const Cell& cell = CellAt(screen, start - 1);
-      if (!Same(cell, last) && (!Erasable(cell) || !SameLook(cell, last))) break;
+    for (;;) {
+      start = IdenticalFrom(cells, last, start);
+      if (start == 0) break;
+      const Cell& cell = cells[start - 1];
+      if (!SameLook(cell, last) || !Erasable(cell)) break;
       --start;
     }
   }
@@ -651,7 +742,7 @@ void FrameComposer::Reach(int row, int column, const Cell* wanted, TerminalState
 bool FrameComposer::GapWorthWriting(const Cell* wanted, const Cell* have, int column) const {
   std::size_t bytes = 0;
   for (; column < kScreenColumns; ++column) {
-    if (!Same(wanted[column], have[column]) && !SameLook(wanted[column], have[column])) {
+    if (!SameLook(wanted[column], have[column])) {
       return true;  // more changes after a gap no move over it is shorter than
     }
     bytes += glyphs_[wanted[column].glyph].size;
@@ -668,15 +759,13 @@ int FrameComposer::WriteText(const Cell* wanted, Cell* have, int column, Termina
   // column, is left to the general way. The bytes are gathered and appended once.
   std::array<char, kScreenColumns * 3> bytes;  // filled as far as size says
   std::size_t size = 0;
+  const std::array<bool, 256>& fits = charsetFits_[static_cast<std::size_t>(shown.charset)];
   // The colours of the cell before, whose pen was found to fit: the same fit the same.
   int fitting = -1;
   for (; column < kScreenColumns - 1; ++column) {
     const Cell& cell = wanted[column];
     const Cell& next = wanted[column + 1];
-    if ((Same(next, have[column + 1]) || SameLook(next, have[column + 1])) &&
-        !GapWorthWriting(wanted, have, column + 1)) {
-      break;
-    }
+    if (SameLook(next, have[column + 1]) && !GapWorthWriting(wanted, have, column + 1)) break;
     const bool blank = blank_[cell.glyph];
     if (next.glyph == cell.glyph &&
         (column + 2 >= kScreenColumns || blank || wanted[column + 2].glyph == cell.glyph)) {
@@ -687,13 +776,13 @@ int FrameComposer::WriteText(const Cell* wanted, Cell* have, int column, Termina
       if (!StyleFits(StyleOf(cell), blank, shown)) break;
       fitting = colours;
     }
+    if (!fits[cell.glyph]) break;
     const GlyphForm& form = glyphs_[cell.glyph];
-    if (!CharsetFits(cell.glyph, shown.charset)) break;
     std::memcpy(bytes.data() + size, form.bytes.data(), form.bytes.size());
     size += form.size;
-    have[column] = cell;
   }
-  shown.column += static_cast<int>(column) - start;
+  std::copy(wanted + start, wanted + column, have + start);
+  shown.column += column - start;
   out.append(bytes.data(), size);
   return column;
 }
@@ -706,9 +795,7 @@ bool FrameComposer::ComposeRow(const ScreenModel& screen, int row, bool laterRow
   const bool lastCellScrolls = caps_.autoMargins && !caps_.wrapAfterLastColumn &&
                                row == kScreenRows && shown.rows == kScreenRows &&
                                shown.columns == kScreenColumns;
-  const auto unchanged = [&](int c) {
-    return Same(wanted[c], have[c]) || SameLook(wanted[c], have[c]);
-  };
+  const auto unchanged = [&](int c) { return SameLook(wanted[c], have[c]); };
   int column = 0;  // from 0 here
   for (;;) {
     for (;; ++column) {
@@ -720,10 +807,22 @@ bool FrameComposer::ComposeRow(const ScreenModel& screen, int row, bool laterRow
     Reach(row, column + 1, wanted, shown, out);
     column = WriteText(wanted, have, column, shown, out);
     const Cell& cell = wanted[column];
-    // The cells from here that look like this one, and the last of them that changed.
+    // The cells from here that look like this one, and the last of them that changed. Those
+    // that are this cell to the byte are gone over by words, the way blanks to the end of a row
+    // are.
     int end = column + 1;
     int lastChanged = column;
-    while (end < kScreenColumns && (Same(wanted[end], cell) || SameLook(wanted[end], cell))) {
+    while (end < kScreenColumns) {
+      const int stop = IdenticalUpTo(wanted, cell, end);
+      for (int c = LastDifference(wanted, have, end, stop); c >= end;
+           c = LastDifference(wanted, have, end, c)) {
+        if (!unchanged(c)) {
+          lastChanged = c;
+          break;
+        }
+      }
+      end = stop;
+      if (end >= kScreenColumns || !SameLook(wanted[end], cell)) break;
       if (!unchanged(end)) lastChanged = end;
       ++end;
     }
@@ -736,7 +835,10 @@ bool FrameComposer::ComposeRow(const ScreenModel& screen, int row, bool laterRow
     if (Erasable(cell)) {
       // Erase the blanks where that is shorter than writing them.
       int next = lastChanged + 1;
-      while (next < kScreenColumns && unchanged(next)) ++next;
+      for (;; ++next) {
+        next = FirstDifference(wanted, have, next);
+        if (next >= kScreenColumns || !unchanged(next)) break;
+      }
       const bool moreInRow = next < kScreenColumns;
       const Position here = PositionOf(shown);
       std::size_t writing = RunLength(cell, count);
@@ -785,14 +887,14 @@ bool FrameComposer::ComposeRow(const ScreenModel& screen, int row, bool laterRow
             return false;
           default:
             out += eraseChars_.With(count);
-            for (int c = column; c <= lastChanged; ++c) have[c] = wanted[c];
+            std::copy(wanted + column, wanted + lastChanged + 1, have + column);
             column = lastChanged + 1;
             continue;
         }
       }
     }
     WriteRun(cell, count, shown, out);
-    for (int c = column; c <= lastChanged; ++c) have[c] = wanted[c];
+    std::copy(wanted + column, wanted + lastChanged + 1, have + column);
     column = lastChanged + 1;
   }
 }

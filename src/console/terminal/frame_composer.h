@@ -140,21 +140,19 @@ class FrameComposer {
   const TerminalStyle& StyleOf(const Cell& cell) const {
     return styles_[static_cast<std::size_t>(cell.foreground) * 8 + cell.background];
   }
-  bool SameLook(const Cell& wanted, const Cell& shown) const {
-    if (formKeys_[wanted.glyph] != formKeys_[shown.glyph]) return false;
-    const TerminalStyle& a = StyleOf(wanted);
-    const TerminalStyle& b = StyleOf(shown);
-    if (blank_[wanted.glyph]) {
-      return a.background == b.background && a.blink == b.blink && a.reverse == b.reverse;
-    }
-    return a == b;
+  // Whether two cells look the same on the terminal: the same form of glyph and the same pen,
+  // of which a blank shows only the background, blink and reverse.
+  bool SameLook(const Cell& a, const Cell& b) const {
+    if (formKeys_[a.glyph] != formKeys_[b.glyph]) return false;
+    if (a.foreground == b.foreground && a.background == b.background) return true;
+    const auto& keys = styleKeys_[blank_[a.glyph] ? 1 : 0];
+    return keys[static_cast<std::size_t>(a.foreground) * 8 + a.background] ==
+           keys[static_cast<std::size_t>(b.foreground) * 8 + b.background];
   }
   // Whether a glyph is written as it should be in the character set the terminal is in: the
   // alternate set's in it, any other in the normal set or where the alternate set leaves it be.
   bool CharsetFits(unsigned char glyph, Charset charset) const {
-    if (glyphs_[glyph].alternateSet) return charset == Charset::kAlternate;
-    return charset == Charset::kNormal ||
-           (charset == Charset::kAlternate && safeInAlternateSet_[glyph]);
+    return charsetFits_[static_cast<std::size_t>(charset)][glyph];
   }
   // A blank that an erase makes as it should be.
   bool Erasable(const Cell& cell) const;
@@ -169,17 +167,54 @@ class FrameComposer {
     std::array<Step, 3> steps{};
     int count = 0;
     std::size_t length = 0;
-    Path Then(const std::string& text, int times = 1) const;
-    Path Then(const Path& more) const;  // its steps after these
+    void Add(const std::string& text, int times = 1);
+    void Add(const Step& step);  // nothing for a step of no times
     void AppendTo(std::string& out) const;
   };
-  // The shortest moves along a row and up or down a column; length kNoPath where there is none.
-  // Along: by the one-step string some times over, by the parameterised move, or by the
-  // address on the line, whichever is shortest.
-  Path Along(int start, int target, const std::string& forward1, Expansions& forward,
-             const std::string& back1, Expansions& back, Expansions& address);
-  Path Across(int start, int target);
-  Path Down(int start, int target);
+  // The strings that move the cursor along a row, or up and down a column.
+  struct Line {
+    const std::string& forward1;
+    Expansions& forward;
+    const std::string& back1;
+    Expansions& back;
+    Expansions& address;
+  };
+  Line Row() { return Line{caps_.right1, right_, caps_.left1, left_, columnAddress_}; }
+  Line Column() { return Line{down1_, down_, caps_.up1, up_, rowAddress_}; }
+  // The shortest move from one place on a line to another: by the one-step string some times
+  // over, by the parameterised move, or by the address on the line, whichever is shortest.
+  // Which string it is and its length are kept, and the string itself taken only for the
+  // move a route goes by.
+  enum class MoveString : std::uint8_t {
+    kUnknown,  // not worked out yet
+    kNone,     // the entry has no such move
+    kStay,
+    kForwardSteps,
+    kForward,
+    kBackSteps,
+    kBack,
+    kAddress,
+  };
+  struct Move {
+    MoveString way = MoveString::kUnknown;
+    std::uint16_t length = 0;
+  };
+  static Move Along(const Line& line, int start, int target);
+  static Step StepOf(const Line& line, Move move, int start, int target);
+  // Along a row from a column (1 to 81) to another, and down or up from a row to another,
+  // each worked out once.
+  static constexpr int kColumnPlaces = kScreenColumns + 2;
+  static constexpr int kRowPlaces = kScreenRows + 1;
+  Move Across(int start, int target) {
+    Move& move = acrossMoves_[static_cast<std::size_t>(start * kColumnPlaces + target)];
+    if (move.way == MoveString::kUnknown) move = Along(Row(), start, target);
+    return move;
+  }
+  Move Down(int start, int target) {
+    Move& move = downMoves_[static_cast<std::size_t>(start * kRowPlaces + target)];
+    if (move.way == MoveString::kUnknown) move = Along(Column(), start, target);
+    return move;
+  }
   // The shortest way from a position to (row, column); empty when the cursor is there.
   Path Route(const TerminalState& shown, Position from, int row, int column);
   void MoveTo(int row, int column, TerminalState& shown, std::string& out);
@@ -234,8 +269,11 @@ class FrameComposer {
   GlyphForms glyphs_;
   std::string down1_;  // the entry's cud1 where it is a move straight down, else empty
   std::array<bool, 256> blank_{};
-  std::array<bool, 256> safeInAlternateSet_{};
   std::array<std::uint32_t, 256> formKeys_{};
+  // By whether the glyph is a blank, then as styles_: the pen's part of a cell's look.
+  std::array<std::array<std::uint32_t, (TerminalState::kOwnColours + 1) * 8>, 2> styleKeys_{};
+  // By Charset, then glyph.
+  std::array<std::array<bool, 256>, 3> charsetFits_{};
   // By foreground (0 to 31, and kOwnColours) and background.
   std::array<TerminalStyle, (TerminalState::kOwnColours + 1) * 8> styles_{};
   bool resetEndsAlternateSet_ = false;
@@ -252,6 +290,8 @@ class FrameComposer {
   Expansions eraseChars_;
   Expansions foreground_;
   Expansions background_;
+  std::vector<Move> acrossMoves_;
+  std::vector<Move> downMoves_;
   std::vector<std::string> repeatTails_;  // the repeat after its character, by count
   int blankTailStart_ = -1;               // -1: not worked out for this frame
 };
