@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -24,6 +25,10 @@ std::array<char, 256> gFatalReset{};
 volatile sig_atomic_t gFatalResetLength = 0;
 volatile sig_atomic_t gFatalRestoreSet = 0;
 volatile sig_atomic_t gFatalOutputFd = STDOUT_FILENO;
+std::atomic<unsigned> gArrivals{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free, "the count is kept from a handler");
+volatile sig_atomic_t gInterruptFd = -1;
+volatile sig_atomic_t gInterruptFlags = 0;
 // The process's own group, read once: the program never changes it, and the check below runs
 // at every frame and every read.
 volatile pid_t gOwnGroup = -1;
@@ -44,6 +49,8 @@ std::array<struct sigaction, kFatalSignals.size()> gSavedFatal{};
 extern "C" void OnPipedSignal(int signal) {
   const int savedErrno = errno;
   const auto byte = static_cast<unsigned char>(signal);
+  gArrivals.fetch_add(1);
+  if (gInterruptFd >= 0) fcntl(gInterruptFd, F_SETFL, gInterruptFlags | O_NONBLOCK);
   if (gPipeWriteFd >= 0) {
     // A full pipe already holds a wake-up; losing this byte loses nothing that matters.
     [[maybe_unused]] const ssize_t written = write(gPipeWriteFd, &byte, 1);
@@ -152,6 +159,7 @@ SignalPipe::~SignalPipe() {
     sigaction(kFatalSignals[i], &gSavedFatal[i], nullptr);
   }
   gPipeWriteFd = -1;
+  gInterruptFd = -1;
   close(readFd_);
   close(writeFd_);
 }
@@ -168,6 +176,16 @@ std::vector<int> SignalPipe::Drain() {
     if (count < 0 && errno == EINTR) continue;
     return signals;  // empty for now (EAGAIN) or never again
   }
+}
+
+unsigned SignalPipe::Arrivals() const {
+  return gArrivals.load();
+}
+
+void SignalPipe::InterruptReadsOn(int fd, int flags) {
+  gInterruptFd = -1;  // no handler sees a half-made change
+  gInterruptFlags = flags;
+  gInterruptFd = fd;
 }
 
 void SignalPipe::Stop(int signal) {

@@ -29,6 +29,12 @@ class SignalPipe {
   int ReadFd() const { return readFd_; }
   // The signals that arrived since the last call, oldest first.
   std::vector<int> Drain();
+  // How many signals have arrived so far, counted before the byte goes to the pipe.
+  unsigned Arrivals() const;
+  // A description whose reads a signal must cut short: each arrival makes it non-blocking (the
+  // flags given, with O_NONBLOCK), so that a read that had not yet begun when the signal came
+  // returns at once, as one that had begun does. -1 for none.
+  void InterruptReadsOn(int fd, int flags);
   // Stops the process by a stop signal (SIGTSTP, SIGTTIN, SIGTTOU) as its default action does
   // and returns once it is continued: at once where no shell could continue it, and for SIGTSTP
   // where that was ignored when the program started.

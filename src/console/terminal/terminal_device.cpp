@@ -86,6 +86,22 @@ int OpenOwnOutput() {
   return -1;
 }
 
+// A description of the terminal on standard input of the program's own, to read from; -1 where
+// none can be opened.
+int OpenOwnInput() {
+  struct stat terminal {};
+  const char* name = ttyname(STDIN_FILENO);
+  if (name == nullptr || fstat(STDIN_FILENO, &terminal) != 0) return -1;
+  const int fd = open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat opened {};
+  if (fstat(fd, &opened) == 0 && S_ISCHR(opened.st_mode) && opened.st_rdev == terminal.st_rdev) {
+    return fd;
+  }
+  close(fd);
+  return -1;
+}
+
 }  // namespace
 
 TerminalDevice::TerminalDevice() {
@@ -95,6 +111,12 @@ TerminalDevice::TerminalDevice() {
   output_ = OpenOwnOutput();
   ownOutput_ = output_ >= 0;
   if (!ownOutput_) output_ = STDOUT_FILENO;
+  input_ = OpenOwnInput();
+  if (input_ >= 0) {
+    inputFlags_ = fcntl(input_, F_GETFL);
+    arrivalsSeen_ = signals_.Arrivals();
+    signals_.InterruptReadsOn(input_, inputFlags_);
+  }
   active_ = true;
   try {
     // Started in the background, the program stops, touching nothing, until it is brought to
@@ -187,6 +209,7 @@ void TerminalDevice::LeaveProgramModes() {
 
 void TerminalDevice::LetGo() {
   holding_ = false;
+  foregroundSeen_ = false;
   ClearFatalSignalRestore();
 }
 
@@ -243,6 +266,11 @@ void TerminalDevice::Restore() {
   if (ownOutput_) close(output_);
   output_ = STDOUT_FILENO;
   ownOutput_ = false;
+  if (input_ >= 0) {
+    signals_.InterruptReadsOn(-1, 0);
+    close(input_);
+    input_ = -1;
+  }
 }
 
 void TerminalDevice::Send(std::string_view bytes) {
@@ -325,6 +353,7 @@ void TerminalDevice::Enqueue(std::vector<KeyEvent> keys) {
 }
 
 void TerminalDevice::HandleSignals(bool throwIfEnding) {
+  foregroundSeen_ = false;
   bool continued = false;
   for (std::vector<int> arrived = signals_.Drain(); !arrived.empty(); arrived = signals_.Drain()) {
     bool suspend = false;
@@ -371,9 +400,9 @@ void TerminalDevice::Note(int signal) {
   }
 }
 
-void TerminalDevice::ReadInput() {
+void TerminalDevice::ReadInput(int fd) {
   unsigned char buffer[256];
-  const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
+  const ssize_t count = read(fd, buffer, sizeof buffer);
   if (count > 0) {
     const Millis now = Now();
     for (ssize_t i = 0; i < count; ++i) Enqueue(decoder_->Feed(buffer[i], now));
@@ -389,6 +418,11 @@ void TerminalDevice::Pump(int waitMs) {
   // program. Taken again, the terminal needs its screen before anything else.
   if (!holding_) {
     AwaitForeground();
+    return;
+  }
+  foregroundSeen_ = false;
+  if (waitMs < 0 && !foregroundCheck_ && input_ >= 0) {
+    ReadOrHandleSignals();
     return;
   }
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.ReadFd(), POLLIN, 0}};
@@ -426,7 +460,32 @@ void TerminalDevice::Pump(int waitMs) {
     }
     return;
   }
-  ReadInput();
+  foregroundSeen_ = true;
+  ReadInput(STDIN_FILENO);
+}
+
+void TerminalDevice::ReadOrHandleSignals() {
+  const unsigned arrivals = signals_.Arrivals();
+  if (arrivals != arrivalsSeen_) {
+    // A handler may have made the description non-blocking. It blocks again before the signals
+    // are handled, so that one that comes meanwhile is counted for the next round.
+    arrivalsSeen_ = arrivals;
+    fcntl(input_, F_SETFL, inputFlags_);
+    HandleSignals(true);
+    if (holding_ && resized_) {
+      resized_ = false;
+      UpdateSize();
+    }
+    return;
+  }
+  if (!InForeground()) {
+    // The terminal was taken without a stop: the next wait stops until it is given back.
+    LetGo();
+    return;
+  }
+  foregroundSeen_ = true;
+  // A signal from here on makes the read return at once, or cuts it short with EINTR.
+  ReadInput(input_);
 }
 
 void TerminalDevice::CheckForeground() {
@@ -478,7 +537,7 @@ void TerminalDevice::Present(const ScreenModel& screen) {
   // Again while a continue or a resize came as it was sent: the terminal now needs more.
   for (bool again = true; again;) {
     if (!active_ || endingSignal_ != 0 || outputGone_) return;
-    if (holding_ && !InForeground()) LetGo();
+    if (holding_ && !foregroundSeen_ && !InForeground()) LetGo();
     if (!holding_) return;
     frame_.clear();
     frame_.swap(unsent_);

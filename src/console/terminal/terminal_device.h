@@ -86,7 +86,10 @@ class TerminalDevice : public ConsoleDevice {
   // Resizes at once and acts on job control; a terminating signal is kept, and thrown when
   // throwIfEnding.
   void HandleSignals(bool throwIfEnding);
-  void ReadInput();
+  void ReadInput(int fd);
+  // The wait without a time limit where the program has its own description to read: a
+  // blocking read, which a signal cuts short, instead of a poll() before every read.
+  void ReadOrHandleSignals();
   void UpdateSize();
   // Asks an xterm that starts too small to grow to the screen's size.
   void AskForRoom();
@@ -99,6 +102,11 @@ class TerminalDevice : public ConsoleDevice {
   // stays as it was; standard output where none could be opened.
   int output_ = -1;
   bool ownOutput_ = false;
+  // The program's own description of the terminal to read keys from, blocking but for the
+  // moments after a signal (see SignalPipe::InterruptReadsOn); -1 where none could be opened.
+  int input_ = -1;
+  int inputFlags_ = 0;
+  unsigned arrivalsSeen_ = 0;  // the signals counted when input_ was last made blocking
   SignalPipe signals_;
   std::optional<Renderer> renderer_;
   std::optional<KeyDecoder> decoder_;
@@ -119,6 +127,9 @@ class TerminalDevice : public ConsoleDevice {
   bool active_ = false;
   // The program's modes are on the terminal and it draws there.
   bool holding_ = false;
+  // The terminal was found to be the program's since the program last waited: what it does
+  // before it waits again (a frame) needs no second look.
+  bool foregroundSeen_ = false;
   unsigned takings_ = 0;  // how often the terminal was taken, to see that one came between
   // When to look whether the terminal was taken, after the program's parent went.
   std::optional<Millis> foregroundCheck_;
