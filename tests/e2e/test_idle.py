@@ -1,5 +1,7 @@
-"""Waiting for a key costs no CPU: the program blocks in poll() until something arrives."""
+"""Waiting for a key costs no CPU: the program blocks until a key or a signal arrives."""
 
+import os
+import signal
 import time
 import unittest
 
@@ -29,6 +31,20 @@ class IdleTest(unittest.TestCase):
             terminal.send_keys("Escape")
             terminal.wait_for_screen(lambda s: s.find(REPLY_PROMPT + "y") is None, "the erase")
             self.assert_idle(terminal)
+
+    def test_a_burst_of_signals_leaves_the_wait_blocking(self):
+        # Each signal makes the key wait's read return at once until it is handled; a wait left
+        # like that would spin, and a key typed after the burst would find nobody listening.
+        with Terminal(harness.binary()) as terminal:
+            terminal.wait_for_text(DISPLAY_MODE_PROMPT, row=12)
+            terminal.send_text("n")
+            terminal.skip_to_first_question()
+            for _ in range(200):
+                os.kill(terminal.pid(), signal.SIGWINCH)
+                os.kill(terminal.pid(), signal.SIGCONT)
+            self.assert_idle(terminal)
+            terminal.send_text("y")
+            terminal.wait_for_text(REPLY_PROMPT + "y")
 
 
 if __name__ == "__main__":
