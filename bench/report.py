@@ -487,8 +487,8 @@ def findings(bench):
         out.append(
             f"Echo: the latency is {e['ratio']:.3f}x the raw echo's (up to {e['high']:.3f}x at "
             f"95%); on CPU per key {ours['cpu_us']:.1f} µs against {floor['cpu_us']:.1f} µs. "
-            "What is left is the key's decoding, the line editor and the frame, and the poll() "
-            "that watches the signals beside the keyboard.")
+            "What is left is the key's decoding, the line editor and the frame, and the look at "
+            "the terminal's foreground group before each read.")
     cpu = r["cpu"]["ratio"]
     if cpu["ratio"] > 0.9 * 1.5:
         user, system = r["cpu"]["user_ms"], r["cpu"]["system_ms"]
