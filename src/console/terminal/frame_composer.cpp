@@ -739,6 +739,22 @@ void FrameComposer::Reach(int row, int column, const Cell* wanted, TerminalState
   shown.column = column;
 }
 
+int FrameComposer::NextChange(const Cell* wanted, Cell* have, int from) const {
+  for (int column = from;; ++column) {
+    column = FirstDifference(wanted, have, column);
+    if (column >= kScreenColumns || !SameLook(wanted[column], have[column])) return column;
+    have[column] = wanted[column];
+  }
+}
+
+int FrameComposer::LastChange(const Cell* wanted, const Cell* have, int from, int to) const {
+  for (int column = LastDifference(wanted, have, from, to); column >= from;
+       column = LastDifference(wanted, have, from, column)) {
+    if (!SameLook(wanted[column], have[column])) return column;
+  }
+  return from - 1;
+}
+
 bool FrameComposer::GapWorthWriting(const Cell* wanted, const Cell* have, int column) const {
   std::size_t bytes = 0;
   for (; column < kScreenColumns; ++column) {
@@ -795,14 +811,9 @@ bool FrameComposer::ComposeRow(const ScreenModel& screen, int row, bool laterRow
   const bool lastCellScrolls = caps_.autoMargins && !caps_.wrapAfterLastColumn &&
                                row == kScreenRows && shown.rows == kScreenRows &&
                                shown.columns == kScreenColumns;
-  const auto unchanged = [&](int c) { return SameLook(wanted[c], have[c]); };
   int column = 0;  // from 0 here
   for (;;) {
-    for (;; ++column) {
-      column = FirstDifference(wanted, have, column);
-      if (column >= kScreenColumns || !SameLook(wanted[column], have[column])) break;
-      have[column] = wanted[column];
-    }
+    column = NextChange(wanted, have, column);
     if (column >= kScreenColumns) return false;
     Reach(row, column + 1, wanted, shown, out);
     column = WriteText(wanted, have, column, shown, out);
@@ -814,16 +825,11 @@ bool FrameComposer::ComposeRow(const ScreenModel& screen, int row, bool laterRow
     int lastChanged = column;
     while (end < kScreenColumns) {
       const int stop = IdenticalUpTo(wanted, cell, end);
-      for (int c = LastDifference(wanted, have, end, stop); c >= end;
-           c = LastDifference(wanted, have, end, c)) {
-        if (!unchanged(c)) {
-          lastChanged = c;
-          break;
-        }
-      }
+      const int changed = LastChange(wanted, have, end, stop);
+      if (changed >= end) lastChanged = changed;
       end = stop;
       if (end >= kScreenColumns || !SameLook(wanted[end], cell)) break;
-      if (!unchanged(end)) lastChanged = end;
+      if (!SameLook(wanted[end], have[end])) lastChanged = end;
       ++end;
     }
     if (lastCellScrolls && lastChanged == kScreenColumns - 1) {
@@ -834,11 +840,7 @@ bool FrameComposer::ComposeRow(const ScreenModel& screen, int row, bool laterRow
 
     if (Erasable(cell)) {
       // Erase the blanks where that is shorter than writing them.
-      int next = lastChanged + 1;
-      for (;; ++next) {
-        next = FirstDifference(wanted, have, next);
-        if (next >= kScreenColumns || !unchanged(next)) break;
-      }
+      const int next = NextChange(wanted, have, lastChanged + 1);
       const bool moreInRow = next < kScreenColumns;
       const Position here = PositionOf(shown);
       std::size_t writing = RunLength(cell, count);

@@ -248,6 +248,13 @@ class FrameComposer {
   // the screen.
   bool ComposeRow(const ScreenModel& screen, int row, bool laterRowsChange, TerminalState& shown,
                   std::string& out);
+  // The first column (from 0) from `from` on whose cell looks different from the terminal's,
+  // kScreenColumns where none does; a cell on the way that differs only in what does not show
+  // is taken as shown.
+  int NextChange(const Cell* wanted, Cell* have, int from) const;
+  // The last column before `to`, and not before `from`, whose cell looks different from the
+  // terminal's; from - 1 where none does.
+  int LastChange(const Cell* wanted, const Cell* have, int from, int to) const;
   // Whether the unchanged cells from column on, up to the next change in the row, take fewer
   // bytes written again than any move over them.
   bool GapWorthWriting(const Cell* wanted, const Cell* have, int column) const;
