@@ -445,23 +445,10 @@ void TerminalDevice::Pump(int waitMs) {
   }
   CheckForeground();
   if (ready == 0 || !holding_) return;
-  if (resized_) {
-    resized_ = false;
-    UpdateSize();
-  }
+  ApplyResize();
   const short input = fds[0].revents;
   if ((input & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) return;
-  if (!InForeground()) {
-    // The terminal was taken without a stop: the next wait stops until it is given back.
-    LetGo();
-    if ((input & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-      farewell_ = "the terminal's input has ended";
-      throw ProcessEnd{exit_status::kEndOfInput};
-    }
-    return;
-  }
-  foregroundSeen_ = true;
-  ReadInput(STDIN_FILENO);
+  ReadInForeground(STDIN_FILENO, (input & (POLLHUP | POLLERR | POLLNVAL)) != 0);
 }
 
 void TerminalDevice::ReadOrHandleSignals() {
@@ -472,20 +459,32 @@ void TerminalDevice::ReadOrHandleSignals() {
     arrivalsSeen_ = arrivals;
     fcntl(input_, F_SETFL, inputFlags_);
     HandleSignals(true);
-    if (holding_ && resized_) {
-      resized_ = false;
-      UpdateSize();
-    }
+    ApplyResize();
     return;
   }
+  // A signal from here on makes the read return at once, or cuts it short with EINTR.
+  ReadInForeground(input_, false);
+}
+
+void TerminalDevice::ReadInForeground(int fd, bool inputEnded) {
   if (!InForeground()) {
     // The terminal was taken without a stop: the next wait stops until it is given back.
     LetGo();
+    if (inputEnded) {
+      farewell_ = "the terminal's input has ended";
+      throw ProcessEnd{exit_status::kEndOfInput};
+    }
     return;
   }
   foregroundSeen_ = true;
-  // A signal from here on makes the read return at once, or cuts it short with EINTR.
-  ReadInput(input_);
+  ReadInput(fd);
+}
+
+bool TerminalDevice::ApplyResize() {
+  if (!holding_ || !resized_) return false;
+  resized_ = false;
+  UpdateSize();
+  return true;
 }
 
 void TerminalDevice::CheckForeground() {
@@ -549,11 +548,7 @@ void TerminalDevice::Present(const ScreenModel& screen) {
     const unsigned takings = takings_;
     Send(frame_);
     again = takings_ != takings;
-    if (resized_ && holding_) {
-      resized_ = false;
-      UpdateSize();
-      again = true;
-    }
+    if (ApplyResize()) again = true;
   }
 }
 

@@ -36,7 +36,7 @@ class TerminalDevice : public ConsoleDevice {
   TerminalDevice& operator=(const TerminalDevice&) = delete;
 
   std::optional<KeyEvent> Poll() override;
-  // Presents the screen, then blocks in poll() on the keyboard and the signal pipe. Throws
+  // Presents the screen, then blocks until a key or a signal arrives. Throws
   // ProcessEnd on end of input and on hang-up, termination and interrupt signals, also while
   // a presentation waits for the terminal to take it, while stopped and in the background. A
   // stop signal gives the terminal back and stops; a continue in the foreground takes it again
@@ -74,7 +74,7 @@ class TerminalDevice : public ConsoleDevice {
   void Send(std::string_view bytes);
   // Sends what it can within a time, and then gives up.
   void SendWithin(std::string_view bytes, int milliseconds);
-  // What poll() reported; waitMs -1 blocks.
+  // Waits up to waitMs (-1: without a limit) for keys or signals, and takes in what came.
   void Pump(int waitMs);
   // Lets the terminal go when another job has taken it, a while after the parent went.
   void CheckForeground();
@@ -87,6 +87,11 @@ class TerminalDevice : public ConsoleDevice {
   // throwIfEnding.
   void HandleSignals(bool throwIfEnding);
   void ReadInput(int fd);
+  // Reads only while the terminal is the program's; otherwise it was taken without a stop, and
+  // the next wait stops until it is given back. inputEnded: the terminal said its input ended.
+  void ReadInForeground(int fd, bool inputEnded);
+  // Acts on a resize signal that came, while the program holds the terminal; true if it did.
+  bool ApplyResize();
   // The wait without a time limit where the program has its own description to read: a
   // blocking read, which a signal cuts short, instead of a poll() before every read.
   void ReadOrHandleSignals();
