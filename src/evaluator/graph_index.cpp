@@ -1,42 +1,35 @@
 #include "evaluator/graph_index.h"
 
-#include <array>
 #include <string>
 
 namespace mireltha::evaluator {
 
 namespace {
 
-struct Index {
-  std::array<QuestionRef, kLastQuestion + 1> byNumber{};
-  std::string gaps;
-
-  Index() {
+// "13, 25, 30, 45, 48 and 54": the numbers that belong to no question, worked out once.
+const std::string& Gaps() {
+  static const std::string gaps = [] {
+    std::string listed;
     std::string last;
     for (int number = kFirstQuestion; number <= kLastQuestion; ++number) {
-      byNumber[static_cast<std::size_t>(number)] = FindQuestion(number);
-      if (byNumber[static_cast<std::size_t>(number)].question != nullptr) continue;
+      if (FindQuestion(number).question != nullptr) continue;
       if (!last.empty()) {
-        if (!gaps.empty()) gaps += ", ";
-        gaps += last;
+        if (!listed.empty()) listed += ", ";
+        listed += last;
       }
       last = std::to_string(number);
     }
-    if (!gaps.empty()) gaps += " and ";
-    gaps += last;
-  }
-};
-
-const Index& TheIndex() {
-  static const Index index;
-  return index;
+    if (!listed.empty()) listed += " and ";
+    return listed + last;
+  }();
+  return gaps;
 }
 
 }  // namespace
 
 QuestionRef QuestionNumbered(long number) {
   if (number < kFirstQuestion || number > kLastQuestion) return {};
-  return TheIndex().byNumber[static_cast<std::size_t>(number)];
+  return FindQuestion(static_cast<int>(number));
 }
 
 std::string_view LettersTaken(const Question& question) {
@@ -59,7 +52,7 @@ char LetterOf(Answer answer) {
 }
 
 std::string_view NumbersWithoutQuestion() {
-  return TheIndex().gaps;
+  return Gaps();
 }
 
 }  // namespace mireltha::evaluator

@@ -7,9 +7,6 @@
 
 namespace mireltha::evaluator {
 
-inline constexpr int kFirstQuestion = 1;
-inline constexpr int kLastQuestion = 56;
-
 // The question with this number and its section; both nullptr for a number that belongs to no
 // question, inside 1 to 56 or not.
 QuestionRef QuestionNumbered(long number);

@@ -25,27 +25,18 @@ std::span<const Section* const> AllSections() {
 }
 
 QuestionRef FindQuestion(int number) {
-  // By number, worked out once from the tables; the first question of a number, as a search
-  // through them would find it.
-  constexpr int kNumbers = 64;
-  static const std::array<QuestionRef, kNumbers> byNumber = [] {
-    std::array<QuestionRef, kNumbers> index{};
+  // By number, worked out once from the tables.
+  static const std::array<QuestionRef, kLastQuestion + 1> byNumber = [] {
+    std::array<QuestionRef, kLastQuestion + 1> index{};
     for (const Section* section : AllSections()) {
       for (const Question& question : section->questions) {
-        if (question.number < 0 || question.number >= kNumbers) continue;
-        QuestionRef& ref = index[static_cast<std::size_t>(question.number)];
-        if (ref.question == nullptr) ref = QuestionRef{section, &question};
+        index.at(static_cast<std::size_t>(question.number)) = QuestionRef{section, &question};
       }
     }
     return index;
   }();
-  if (number >= 0 && number < kNumbers) return byNumber[static_cast<std::size_t>(number)];
-  for (const Section* section : AllSections()) {
-    for (const Question& question : section->questions) {
-      if (question.number == number) return QuestionRef{section, &question};
-    }
-  }
-  return {};
+  if (number < kFirstQuestion || number > kLastQuestion) return {};
+  return byNumber[static_cast<std::size_t>(number)];
 }
 
 Step ResolveStep(Step step, EvaluationRecord& record) {

@@ -22,6 +22,10 @@ const Section& AxisVISection();
 // Every section, in order.
 std::span<const Section* const> AllSections();
 
+// Questions are numbered within these, with gaps.
+inline constexpr int kFirstQuestion = 1;
+inline constexpr int kLastQuestion = 56;
+
 // The question with this number and the section it belongs to; nullptr for the numbers that
 // belong to no question.
 struct QuestionRef {
